@@ -591,7 +591,6 @@ namespace {
 
 struct ArcEntry {
   std::size_t epoch;
-  std::uint64_t codeOffset;
   double code;
   double phase;
   double d;
@@ -635,9 +634,9 @@ void CObsFile::smooth(HeldEpochStore& epochs, int n, const std::string& logPath)
   auto apply = [&](HeldEpochStore& store, int slot, int band, const ArcEntry& e, double mean, Arc& arc) {
     const double lambda = smoothingWavelength(slot, band);
     const double value = mean + lambda * e.phase;
-    if (std::fabs(value - e.code) < 10.0) {
-      store.setCode(e.codeOffset, value);
-    } else {
+    const bool changed = std::fabs(value - e.code) < 10.0;
+    store.setSmoothedCode(static_cast<std::uint8_t>(slot), band, e.code, value, changed);
+    if (!changed) {
       log(slot, " Error--- %5d ---- %16.3lf \r\n", static_cast<int>(e.epoch), value - e.code);
       arc.error = true;
     }
@@ -659,7 +658,7 @@ void CObsFile::smooth(HeldEpochStore& epochs, int n, const std::string& logPath)
   };
   for (std::size_t i = 0; i < epochs.size(); ++i) {
     epochs.forEachSignal(i, [&](const HeldEpochStore::SignalRef& r) {
-      const int band = r.signal == kSigL1 ? 0 : r.signal == kSigL2 ? 1 : -1;
+      const int band = HeldEpochStore::smoothingBand(r.signal);
       if (band < 0) return;
       const int slot = r.id;
       Arc& arc = arcs[slot * 2 + band];
@@ -686,10 +685,11 @@ void CObsFile::smooth(HeldEpochStore& epochs, int n, const std::string& logPath)
       arc.sum += d;
       arc.previous = d;
       arc.havePrevious = true;
-      arc.window.push_back({i, r.codeOffset, r.code, r.phase, d});
+      arc.window.push_back({i, r.code, r.phase, d});
     });
   }
   for (auto& [key, arc] : arcs) endArc(epochs, key / 2, key % 2, arc);
+  epochs.finishSmoothing();
   if (logPath.empty()) return;
   if (std::FILE* f = std::fopen(logPath.c_str(), "wb")) {
     for (const auto& [slot, text] : logs) {
