@@ -284,3 +284,69 @@ TEST_F(ConversionFlow, SampleIntervalKeepsEpochsOnItsMultiples) {
   EXPECT_NE(text.find("    30.000                                                  INTERVAL"), std::string::npos);
   EXPECT_NE(text.find("\n 09 12 18 23  7 30.0000000  0"), std::string::npos);
 }
+
+namespace {
+
+// A full range message (id 43) with GPS L1 of PRN 1-32, then GLONASS L1 of slots 38-61, then
+// Galileo E1 of PRN 1-4, up to `satellites` in all.
+Bytes fullRangeFrame(int satellites, std::uint32_t ms) {
+  Bytes body(4 + 44 * satellites, 0);
+  put32(body, 0, static_cast<std::uint32_t>(satellites));
+  for (int i = 0; i < satellites; ++i) {
+    const std::size_t o = 4 + 44 * i;
+    std::uint32_t system = 0, prn = 0, type = 0, channel = 0;
+    if (i < 32) {
+      prn = i + 1;
+    } else if (i < 56) {
+      system = 1;
+      prn = 38 + (i - 32);
+      channel = 7;
+    } else {
+      system = 3;
+      prn = 1 + (i - 56);
+      type = 2;
+    }
+    const double range = 2.2e7 + 1000.0 * i;
+    body[o] = static_cast<std::uint8_t>(prn);
+    body[o + 2] = static_cast<std::uint8_t>(channel);
+    putF64(body, o + 4, range);
+    putF64(body, o + 16, -range / 0.19);
+    putF32(body, o + 28, 100.0f);
+    putF32(body, o + 32, 45.0f);
+    putF32(body, o + 36, 300.0f);
+    put32(body, o + 40, 4u | (1u << 10) | (1u << 11) | (1u << 12) | (system << 16) | (type << 21));
+  }
+  return frame(43, body, 1562, ms);
+}
+
+}  // namespace
+
+TEST_F(ConversionFlow, AnEpochOfSixtySatellitesCountsAsEmpty) {
+  CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
+  CRinexConverter::Options o;
+  o.smooth = false;
+  o.mask = 0x30000211u;  // GPS L1, GLONASS L1, Galileo E1; code and phase
+  const auto r = c.convert(write({fullRangeFrame(60, 342420000), fullRangeFrame(59, 342421000)}), o);
+  ASSERT_TRUE(r.converted) << r.error;
+  EXPECT_EQ(r.epochs, 1);
+  const std::string text = readAll(r.outputs[0]);
+  EXPECT_EQ(count(text, "\n 09 12 16 23  7  1.0000000  0 59G01G02"), 1) << text.substr(0, 2000);
+  EXPECT_EQ(count(text, "\n 09 12 16 23  7  0.0000000"), 0);
+}
+
+TEST_F(ConversionFlow, RecordsAfterTheLastEpochAreStillRead) {
+  // Reading goes on to the end of the file even when every epoch the scan counted has been read:
+  // an event and weather records after the last epoch belong in the output.
+  Bytes event(40, 0);
+  put32(event, 0, 1562);
+  putF64(event, 4, 515230.0);
+  std::vector<Bytes> frames = {m_ranges[0], m_ranges[1], frame(231, event), meteo(true, 230711)};
+  for (bool smooth : {false, true}) {
+    SCOPED_TRACE(smooth);
+    const auto r = convert(write(frames), smooth);
+    ASSERT_TRUE(r.converted) << r.error;
+    EXPECT_EQ(r.epochs, 2);
+    EXPECT_NE(readAll(r.outputs[0]).find(" 09 12 18 23  7 10.0000000  5  0\r\n"), std::string::npos);
+    EXPECT_NE(readAll(r.outputs.back()).find(" 9 12 18 23  7 11 1013.2   21.5   55\r\n"), std::string::npos);
+  }
+}
