@@ -4,19 +4,17 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <map>
 #include <memory>
 
 #include "Ketrova3/IReceiverDecode.h"
 #include "gnss/COrbit.h"
 #include "gnss/Crc32.h"
-#include "gnss/GnssConstants.h"
 #include "gnss/GpsTime.h"
 #include "gnss/LittleEndian.h"
 #include "gnss/RinexNumber.h"
 #include "rinex/HeldEpochStore.h"
+#include "rinex/PseudorangeSmoother.h"
 
 namespace le = gnss::le;
 
@@ -49,21 +47,6 @@ std::string trim(const std::string& s) {
 }
 
 std::string label(const std::string& line) { return line.size() > 60 ? line.substr(60) : std::string(); }
-
-// Wavelengths for smoothing, by satellite number and band (0 band 1, 1 band 2). GLONASS uses its
-// slot's frequency channel and Galileo band 2 is E5b: one wavelength for every system would let
-// code-minus-carrier drift with the range and smear the smoothed code by metres.
-double smoothingWavelength(int slot, int band) {
-  constexpr double c = gnss::kSpeedOfLight;
-  if (slot >= 140) return band == 0 ? 0.19203948631027648 : 0.2483493695843067;
-  if (slot >= 38 && slot <= 61) {
-    static const int kChannel[24] = {1, -4, 5, 6, 1, -4, 5, 6, -2, -7, 0, -1, -2, -7, 0, -1, 4, -3, 3, 2, 4, -3, 3, 2};
-    const int k = kChannel[slot - 38];
-    return band == 0 ? c / (1602.0e6 + k * 0.5625e6) : c / (1246.0e6 + k * 0.4375e6);
-  }
-  if (slot >= 71 && slot <= 106 && band == 1) return c / 1207.14e6;
-  return band == 0 ? 0.1902936728 : 0.2442102134;
-}
 
 // An epoch line of RINEX 2 by its fixed columns. Event records (flags 2-5) leave their date fields
 // blank, so a free-format scan would stop the file there and lose every epoch after a splice.
@@ -587,117 +570,14 @@ void CObsFile::decodeEpoch(ObsEpochRecord& out) const {
 
 // --- Smoothing ---------------------------------------------------------------------------------
 
-namespace {
-
-struct ArcEntry {
-  std::size_t epoch;
-  double code;
-  double phase;
-  double d;
-};
-
-struct Arc {
-  std::deque<ArcEntry> window;  // values in the sum, oldest first (all still unsmoothed)
-  std::size_t first = 0;
-  int count = 0;
-  double sum = 0.0;
-  double previous = 0.0;
-  bool havePrevious = false;
-  std::uint32_t lastLock = 0;
-  std::uint8_t lastSlip = 0;
-  bool seen = false;
-  bool error = false;
-};
-
-}  // namespace
-
 void CObsFile::smooth(HeldEpochStore& epochs, int n, const std::string& logPath) {
-  if (n < 1) n = 1;
-  std::map<int, std::string> logs;  // per slot, written in slot order
-  // The log is diagnostic: on damaged data it could grow by a line per epoch and satellite, so its
-  // text is held up to a limit and the rest only counted.
-  constexpr std::size_t kLogLimit = 8u << 20;
-  std::size_t logBytes = 0;
-  std::map<int, int> leftOut;
-  auto log = [&](int slot, const char* fmt, auto... args) {
-    char line[160];
-    std::snprintf(line, sizeof line, fmt, args...);
-    const std::size_t n = std::strlen(line);
-    if (logBytes + n > kLogLimit && logs.count(slot)) {
-      ++leftOut[slot];
-      return;
-    }
-    logBytes += n;
-    logs[slot] += line;
-  };
-  std::map<int, Arc> arcs;  // key slot * 2 + band
-  auto apply = [&](HeldEpochStore& store, int slot, int band, const ArcEntry& e, double mean, Arc& arc) {
-    const double lambda = smoothingWavelength(slot, band);
-    const double value = mean + lambda * e.phase;
-    const bool changed = std::fabs(value - e.code) < 10.0;
-    store.setSmoothedCode(static_cast<std::uint8_t>(slot), band, e.code, value, changed);
-    if (!changed) {
-      log(slot, " Error--- %5d ---- %16.3lf \r\n", static_cast<int>(e.epoch), value - e.code);
-      arc.error = true;
-    }
-  };
-  auto endArc = [&](HeldEpochStore& store, int slot, int band, Arc& arc) {
-    if (arc.count > 0 && !arc.window.empty()) {
-      const double mean = arc.sum / static_cast<double>(arc.window.size());
-      log(slot, band == 0 ? " B1/L1,     %5d ---> %5d,   %16.3lf -------------\r\n"
-                          : " B2/L2,     %5d ---> %5d,   %16.3lf -------------\r\n",
-          static_cast<int>(arc.first), static_cast<int>(arc.window.back().epoch), mean);
-      for (const ArcEntry& e : arc.window) apply(store, slot, band, e, mean, arc);
-      if (arc.error) log(slot, band == 0 ? "B1/L1 Smooth error!\r\n" : "B2/L2 Smooth error!\r\n");
-    }
-    arc.window.clear();
-    arc.count = 0;
-    arc.sum = 0.0;
-    arc.havePrevious = false;
-    arc.error = false;
-  };
+  PseudorangeSmoother smoother(epochs, n);
+  ObsEpochRecord e;
   for (std::size_t i = 0; i < epochs.size(); ++i) {
-    epochs.forEachSignal(i, [&](const HeldEpochStore::SignalRef& r) {
-      const int band = HeldEpochStore::smoothingBand(r.signal);
-      if (band < 0) return;
-      const int slot = r.id;
-      Arc& arc = arcs[slot * 2 + band];
-      if (!logs.count(slot)) log(slot, "***************** %d ****************\r\n", slot);
-      if (arc.seen && (r.lock < arc.lastLock || (band == 0 && r.slip != arc.lastSlip))) endArc(epochs, slot, band, arc);
-      arc.seen = true;
-      arc.lastLock = r.lock;
-      arc.lastSlip = r.slip;
-      if (static_cast<int>(arc.window.size()) >= n) {
-        const double mean = arc.sum / static_cast<double>(arc.window.size());
-        const ArcEntry oldest = arc.window.front();
-        apply(epochs, slot, band, oldest, mean, arc);
-        arc.sum -= oldest.d;
-        arc.window.pop_front();
-      }
-      if (r.code == 0.0 || r.phase == 0.0) return;
-      const double d = r.code - smoothingWavelength(slot, band) * r.phase;
-      if (arc.havePrevious && std::fabs(d - arc.previous) > 10.0) {
-        log(slot, "Warning! %5d / %5d, %16.3lf -------------\r\n", static_cast<int>(i), arc.count, d - arc.previous);
-        endArc(epochs, slot, band, arc);
-      }
-      if (arc.count == 0) arc.first = i;
-      ++arc.count;
-      arc.sum += d;
-      arc.previous = d;
-      arc.havePrevious = true;
-      arc.window.push_back({i, r.code, r.phase, d});
-    });
+    epochs.get(i, e);
+    smoother.addEpoch(e);
   }
-  for (auto& [key, arc] : arcs) endArc(epochs, key / 2, key % 2, arc);
-  epochs.finishSmoothing();
-  if (logPath.empty()) return;
-  if (std::FILE* f = std::fopen(logPath.c_str(), "wb")) {
-    for (const auto& [slot, text] : logs) {
-      std::fwrite(text.data(), 1, text.size(), f);
-      if (leftOut.count(slot)) std::fprintf(f, " ... %d more lines left out\r\n", leftOut[slot]);
-    }
-    std::fclose(f);
-  }
+  smoother.finish(logPath);
 }
 
 // --- RINEX observation input -------------------------------------------------------------------

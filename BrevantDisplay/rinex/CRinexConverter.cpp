@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "Ketrova3/IReceiverDecode.h"
 #include "Ketrova3/IRinexFormat.h"
@@ -13,6 +14,7 @@
 #include "gnss/GpsTime.h"
 #include "rinex/CObsFile.h"
 #include "rinex/HeldEpochStore.h"
+#include "rinex/PseudorangeSmoother.h"
 #include "rinex/IConvertProgress.h"
 #include "rinex/RinexObsHeader.h"
 
@@ -337,6 +339,9 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
   m_format->SetParameter(2000, 0, &ignored2);
   ConversionRun run(m_format, m_progress, o, scan, store, obs);
   HeldEpochStore held;
+  // Smoothing walks the epochs as they are collected (raw files only).
+  std::optional<PseudorangeSmoother> smoother;
+  if (o.smooth && scan.kind() == CObsFile::KindRaw && o.smoothEpochs > 1) smoother.emplace(held, o.smoothEpochs);
   ObsEpochRecord epoch;
   struct Segment {
     CObsFile::PositionRecord record;
@@ -361,7 +366,10 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
       if (!scan.acceptEpoch(t)) continue;
       scan.decodeEpoch(epoch);
       if (o.smooth) {
-        if (!epoch.sats.empty()) held.append(epoch);
+        if (!epoch.sats.empty()) {
+          held.append(epoch);
+          if (smoother) smoother->addEpoch(epoch);
+        }
       } else if (scan.occupationOpen()) {
         held.append(epoch);
       } else if (!run.writeEpoch(epoch)) {
@@ -403,7 +411,7 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
   }
   // Streaming: epochs of an occupation still open at the end are dropped.
   if (o.smooth && !stop) {
-    if (scan.kind() == CObsFile::KindRaw && o.smoothEpochs > 1) CObsFile::smooth(held, o.smoothEpochs, o.smoothLogPath);
+    if (smoother) smoother->finish(o.smoothLogPath);
     m_format->SetParameter(2000, 0, &ignored2);
     const int base = store.firstWeek() != 0 ? store.firstWeek() : scan.firstWeek();
     auto onScale = [base](std::uint32_t week, std::uint32_t ms) {

@@ -268,6 +268,13 @@ void HeldEpochStore::finishSmoothing() {
   m_nextToDecode = static_cast<std::size_t>(-1);  // the next get() starts from the first epoch
 }
 
+void HeldEpochStore::discardSmoothing() {
+  m_smoothing.clear();
+  m_smoothing.shrink_to_fit();
+  m_smoothed = false;
+  m_nextToDecode = static_cast<std::size_t>(-1);
+}
+
 std::size_t HeldEpochStore::bytesUsed() const {
   std::size_t n = static_cast<std::size_t>(m_bytes.end()) + m_epochs.size() * sizeof(Epoch);
   for (const SmoothedCodes& c : m_smoothing) n += c.bytes.size();

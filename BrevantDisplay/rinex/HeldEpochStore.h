@@ -11,7 +11,7 @@
 // it records, per satellite and band, one result for every pseudorange it looked at, in the order
 // it looked at them, and unpacking applies those results once smoothing has finished.
 //
-// Because of the differences, epochs are unpacked in order: get() and forEachSignal() are fastest
+// Because of the differences, epochs are unpacked in order: get() is fastest
 // when called for index 0, 1, 2 ...; any other order restarts the unpacking from the first epoch.
 #include <array>
 #include <cstddef>
@@ -43,31 +43,13 @@ class HeldEpochStore {
     return smoothingBand(signal) >= 0 && g.code != 0.0 && g.phase != 0.0;
   }
 
-  // One signal of an epoch as smoothing sees it (the values as appended).
-  struct SignalRef {
-    std::uint8_t id;
-    int signal;
-    double code;
-    double phase;
-    std::uint32_t lock;
-    std::uint8_t slip;
-  };
-  template <class F>
-  void forEachSignal(std::size_t index, F&& f) const {
-    ObsEpochRecord& e = m_scratch;
-    unpack(index, e, false);
-    for (const ObsSatellite& s : e.sats)
-      for (int sgn = 0; sgn < kSignalCount; ++sgn) {
-        if (s.sig[sgn].empty()) continue;
-        const ObsSignal& g = s.sig[sgn];
-        f(SignalRef{s.id, sgn, g.code, g.phase, g.lock, g.slip});
-      }
-  }
   // Smoothing's result for the next smoothable pseudorange of satellite `id` in `band` (in epoch
   // order): `value` replaces `code` when `changed`. Every smoothable pseudorange gets one result.
   void setSmoothedCode(std::uint8_t id, int band, double code, double value, bool changed);
   // Ends smoothing: from now on get() gives the smoothed pseudoranges.
   void finishSmoothing();
+  // Forgets any smoothing results: get() gives the values as appended again.
+  void discardSmoothing();
 
   // Bytes reserved for the held epochs, and the part of them in use.
   std::size_t bytesHeld() const;
@@ -117,7 +99,6 @@ class HeldEpochStore {
   mutable std::unique_ptr<History> m_decoder;
   mutable std::size_t m_nextToDecode = 0;
   mutable bool m_decodeSmoothed = false;  // the decoding so far has read the smoothing results
-  mutable ObsEpochRecord m_scratch;
   std::vector<std::uint8_t> m_pending;  // one epoch being packed
   mutable std::vector<SmoothedCodes> m_smoothing;  // by satellite number * 2 + band, when smoothed
   bool m_smoothed = false;

@@ -223,12 +223,13 @@ TEST_F(ConversionFlow, MeteorologicalFileTakesFormAOnlyAndEventsBecomeLines) {
   for (const std::string& o : r.outputs) EXPECT_NE(o.substr(o.size() - 1), "M");
 }
 
-TEST_F(ConversionFlow, EpochsOfWeekZeroAreDroppedAndTheHeaderWaits) {
+TEST_F(ConversionFlow, EpochsOfWeeksZeroAnd1024AreDroppedAndTheHeaderWaits) {
   std::vector<Bytes> frames;
   for (int i = 0; i < 4; ++i) {
     Bytes f = m_ranges[i];
-    if (i < 2) {  // week 0: rewrite the header week and the CRC
-      f[14] = f[15] = 0;
+    if (i < 2) {  // weeks 0 and 1024: rewrite the header week and the CRC
+      f[14] = 0;
+      f[15] = i == 0 ? 0 : 1024 >> 8;
       const std::uint32_t crc = gnss::crc32(f.data(), f.size() - 4);
       for (int k = 0; k < 4; ++k) f[f.size() - 4 + k] = (crc >> (8 * k)) & 0xFF;
     }

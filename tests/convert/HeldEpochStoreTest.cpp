@@ -74,14 +74,11 @@ TEST(HeldEpochStore, SmoothingResultsComeBackExactlyWhereGiven) {
   };
   for (int i = 0; i < kEpochs; ++i) check(i);
   for (int i : {4, 1, 5, 0}) check(i);  // out of order
-  // Smoothing passes see the values as appended, and reading them does not disturb later reads.
-  store.forEachSignal(3, [&](const HeldEpochStore::SignalRef& r) {
-    if (r.id == 9 && r.signal == kSigL1) {
-      EXPECT_TRUE(sameBits(r.code, epochAt(3).sats[0].sig[kSigL1].code));
-    }
-  });
-  check(4);
-  check(5);
+  // Discarded results leave the values as appended.
+  store.discardSmoothing();
+  ObsEpochRecord raw;
+  store.get(4, raw);
+  EXPECT_TRUE(sameBits(raw.sats[0].sig[kSigL1].code, epochAt(4).sats[0].sig[kSigL1].code));
 }
 
 TEST(HeldEpochStore, ValuesThatBreakThePredictionStillComeBack) {

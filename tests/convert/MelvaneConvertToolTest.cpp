@@ -2,10 +2,14 @@
 // that would overwrite its input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -166,4 +170,57 @@ TEST(MelvaneConvertTool, RefusesBadOptionValues) {
     EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
     EXPECT_TRUE(r.err.startsWith("melvane-convert: ")) << r.err.toStdString();
   }
+}
+
+TEST(MelvaneConvertTool, ProgressBarOnlyOnATerminal) {
+  // util-linux's `script` runs the tool with a pseudo-terminal as its standard error.
+  const QString script = QStandardPaths::findExecutable("script");
+  if (script.isEmpty()) GTEST_SKIP() << "no `script` command to give the tool a terminal";
+  QTemporaryDir dir;
+  const QString recording = dir.filePath("long.cnb");
+  QProcess sim;
+  sim.start(QStringLiteral(MELVANE_BIN_DIR "/melvane-sim"),
+            {"--no-default-logs", "--seed", "3", "--start", "2026-06-01 00:00:00", "--command", "log rangecmpb ontime 1",
+             "--command", "log rawephemb onchanged", "--record", recording, "--duration", "1200"});
+  ASSERT_TRUE(sim.waitForFinished(120000));
+  ASSERT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
+
+  const QString out = dir.filePath("out");
+  const QStringList args = {"-j", "1", "--smooth", "100", "-o", out, recording};
+  QString command = "'" + kTool + "'";
+  for (const QString& a : args) command += " '" + a + "'";
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", dir.filePath("store"));
+  p.setProcessEnvironment(env);
+  p.start(script, {"-q", "-e", "-c", command, "/dev/null"});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitCode(), 0);
+  const QString terminal = QString::fromUtf8(p.readAllStandardOutput());
+
+  // The bar is redrawn in place; its share never falls, starts at 0 and passes through the middle
+  // (the scan, the reading and the writing all report) to 100.
+  static const QRegularExpression bar(R"(\r\[([# ]{40})\] +(\d+)% (\d+)/1 files)");
+  QList<int> shares;
+  for (auto m = bar.globalMatch(terminal); m.hasNext();) {
+    const auto match = m.next();
+    const int share = match.captured(2).toInt();
+    EXPECT_EQ(match.captured(1).count('#'), share * 40 / 100) << match.captured(0).toStdString();
+    shares << share;
+  }
+  ASSERT_GE(shares.size(), 3) << terminal.toStdString();
+  EXPECT_EQ(shares.front(), 0);
+  EXPECT_EQ(shares.back(), 100);
+  EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+  EXPECT_GE(std::count_if(shares.begin(), shares.end(), [](int s) { return s > 0 && s < 100; }), 3)
+      << terminal.toStdString();
+  // The summary line stands on a cleared line, and the bar is cleared at the end.
+  EXPECT_TRUE(terminal.contains("\r" + QString(80, ' ') + "\r" + recording + ": 1200 epochs")) << terminal.toStdString();
+  EXPECT_TRUE(terminal.endsWith("\r" + QString(80, ' ') + "\r"));
+
+  // Without a terminal there is no bar at all.
+  const ToolRun r = run({"-j", "1", "-o", dir.filePath("out2"), recording});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_FALSE(r.err.contains('\r')) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains(recording + ": 1200 epochs")) << r.out.toStdString();
 }
