@@ -156,12 +156,22 @@ int CObsFile::scan(const std::string& path, int kind, int markerNameMethod) {
   return kind == KindRinex ? scanRinex(markerNameMethod) : scanRaw(markerNameMethod);
 }
 
+double CObsFile::readFraction() const {
+  if (m_fileSize == 0) return 0.0;
+  const std::uint64_t consumed = m_bytesRead - (m_bufEnd - m_bufPos);
+  return std::min(1.0, static_cast<double>(consumed) / static_cast<double>(m_fileSize));
+}
+
 bool CObsFile::openForReading() {
   close();
   m_file = std::fopen(m_path.c_str(), "rb");
   if (!m_file) return false;
   m_buffer.resize(kBufferSize);
   if (m_kind == KindRaw) std::fseek(m_file, 150, SEEK_SET);  // inside the banner's padding, or just data
+  std::error_code error;
+  const auto size = std::filesystem::file_size(m_path, error);
+  m_fileSize = error ? 0 : static_cast<std::uint64_t>(size);
+  m_bytesRead = m_kind == KindRaw ? std::min<std::uint64_t>(150, m_fileSize) : 0;
   m_current.clear();
   m_occupationOpen = false;
   m_rinexTypesRead = false;
@@ -184,6 +194,7 @@ bool CObsFile::nextFrame(std::vector<std::uint8_t>& frame) {
       const std::size_t n = std::fread(m_buffer.data() + m_bufEnd, 1, m_buffer.size() - m_bufEnd, m_file);
       if (n == 0) m_eof = true;
       m_bufEnd += n;
+      m_bytesRead += n;
     }
     return m_bufEnd - m_bufPos >= need;
   };
@@ -387,7 +398,9 @@ int CObsFile::scanRaw(int markerNameMethod) {
   int positions = 0;
   double firstT = -1.0, lastT = 0.0;
   int firstWeekOfEpochs = 0, lastWeekOfEpochs = 0;
+  unsigned frames = 0;
   while (nextFrame(frame)) {
+    if (m_scanProgress && (++frames & 255) == 0) m_scanProgress(m_scanProgressContext, readFraction());
     const std::uint16_t id = le::u16(frame.data() + 4);
     const std::size_t h = frame[3];
     const std::uint8_t* b = frame.data() + h;

@@ -67,6 +67,14 @@ class CObsFile {
     m_sinkContext = context;
   }
 
+  // Progress of the scan's pass over a raw file: the share read (0..1), now and then.
+  void setScanProgress(void (*progress)(void*, double), void* context) {
+    m_scanProgress = progress;
+    m_scanProgressContext = context;
+  }
+  // The share of a raw file the scan or the record reading has consumed so far (0..1).
+  double readFraction() const;
+
   static int detectKind(const std::string& path);
   // The marker name from the file name by method 0 (first 4 characters), 1 (all), 2 (all but the
   // last 4 when longer than 4); copying stops at the first character that is not a letter, digit
@@ -147,6 +155,8 @@ class CObsFile {
   IReceiverDecode* m_decode = nullptr;
   void (*m_sink)(void*, const std::string&) = nullptr;
   void* m_sinkContext = nullptr;
+  void (*m_scanProgress)(void*, double) = nullptr;
+  void* m_scanProgressContext = nullptr;
 
   std::string m_path;
   int m_kind = KindRaw;
@@ -169,6 +179,7 @@ class CObsFile {
   std::vector<std::uint8_t> m_buffer;
   std::size_t m_bufPos = 0, m_bufEnd = 0;
   bool m_eof = false;
+  std::uint64_t m_fileSize = 0, m_bytesRead = 0;  // for the progress of raw files
   tag_VormEpoch* m_vorm = nullptr;
   ObsEpochRecord m_current;
   PositionRecord m_position;

@@ -29,17 +29,42 @@ std::string lower(std::string s) {
   return s;
 }
 
+// Shares of one file's work in the progress reported: the scan reads the whole file, the record
+// reading reads it again, and with smoothing the held epochs are written last.
+constexpr double kScanShare = 0.3;
+constexpr double kCollectShare = 0.3;
+
+// Passes progress on when the share has grown by a hundredth or 64 more epochs are written, so a
+// long file neither floods the caller nor leaves it without news.
+class ProgressShare {
+ public:
+  explicit ProgressShare(IConvertProgress* progress) : m_progress(progress) {}
+  void report(int written, double share) {
+    if (!m_progress) return;
+    const bool epochNews = written != m_written && written % 64 == 1;
+    if (share - m_share < 0.01 && !epochNews) return;
+    m_share = share;
+    m_written = written;
+    m_progress->onEpochs(written, share);
+  }
+
+ private:
+  IConvertProgress* m_progress;
+  double m_share = -1.0;
+  int m_written = -1;
+};
+
 // Everything one file's conversion keeps between epochs.
 class ConversionRun {
  public:
-  ConversionRun(IRinexFormat* format, IConvertProgress* progress, const CRinexConverter::Options& o, CObsFile& scan,
-                const COrbit& store, std::FILE* obs)
-      : m_format(format), m_progress(progress), m_o(o), m_scan(scan), m_store(store), m_obs(obs),
+  ConversionRun(IRinexFormat* format, IConvertProgress* progress, ProgressShare& share, const CRinexConverter::Options& o,
+                CObsFile& scan, const COrbit& store, std::FILE* obs)
+      : m_format(format), m_progress(progress), m_share(share), m_o(o), m_scan(scan), m_store(store), m_obs(obs),
         m_server(std::make_unique<tag_ServerEpoch>()), m_text(kTextBufferSize) {}
 
   bool failed() const { return m_failed; }
   int written() const { return m_written; }
-  double fraction = 0.0;
+  double fraction = 0.0;  // the share of the file's work done
 
   void put(const std::string& s) { std::fwrite(s.data(), 1, s.size(), m_obs); }
 
@@ -88,7 +113,7 @@ class ConversionRun {
       put(std::string(m_text.data(), static_cast<std::size_t>(std::find(m_text.begin(), m_text.end(), '\0') - m_text.begin())));
       ++m_written;
     }
-    if (m_progress && (m_written % 64) == 1) m_progress->onEpochs(m_written, fraction);
+    m_share.report(m_written, fraction);
     return true;
   }
 
@@ -186,6 +211,7 @@ class ConversionRun {
 
   IRinexFormat* m_format;
   IConvertProgress* m_progress;
+  ProgressShare& m_share;
   const CRinexConverter::Options& m_o;
   CObsFile& m_scan;
   const COrbit& m_store;
@@ -259,6 +285,8 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
   COrbit store;
   std::int32_t ignored = 0;
   m_decode->SetParameter(1000, o.mask, &ignored);
+  ProgressShare share(m_progress);
+  scan.setScanProgress([](void* c, double f) { static_cast<ProgressShare*>(c)->report(0, kScanShare * f); }, &share);
   const int kind = CObsFile::detectKind(input);
   const int scanned = scan.scan(input, kind, o.markerNameMethod);
   if (scanned < 0) {
@@ -337,7 +365,15 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
 
   std::int32_t ignored2 = 0;
   m_format->SetParameter(2000, 0, &ignored2);
-  ConversionRun run(m_format, m_progress, o, scan, store, obs);
+  ConversionRun run(m_format, m_progress, share, o, scan, store, obs);
+  // The reading's share of the work, by the bytes of a raw file or the epochs of RINEX input.
+  const double readingShare = o.smooth ? kCollectShare : 1.0 - kScanShare;
+  auto readProgress = [&](int epochsRead) {
+    const double f = scan.kind() == CObsFile::KindRaw ? scan.readFraction()
+                     : scan.epochCount() > 0     ? std::min(1.0, static_cast<double>(epochsRead) / scan.epochCount())
+                                                 : 0.0;
+    return kScanShare + readingShare * f;
+  };
   HeldEpochStore held;
   // Smoothing walks the epochs as they are collected (raw files only).
   std::optional<PseudorangeSmoother> smoother;
@@ -362,7 +398,8 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
       haveLast = true;
       lastT = t;
       ++epochsRead;
-      run.fraction = scan.epochCount() > 0 ? std::min(1.0, static_cast<double>(epochsRead) / scan.epochCount()) : 0.0;
+      run.fraction = readProgress(epochsRead);
+      share.report(run.written(), run.fraction);
       if (!scan.acceptEpoch(t)) continue;
       scan.decodeEpoch(epoch);
       if (o.smooth) {
@@ -421,6 +458,7 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
     bool inside = false;
     for (std::size_t i = 0; i < held.size() && !stop; ++i) {
       held.get(i, epoch);
+      run.fraction = kScanShare + kCollectShare + (1.0 - kScanShare - kCollectShare) * static_cast<double>(i + 1) / held.size();
       if (seg < segments.size()) {
         const Segment& s = segments[seg];
         const long long start = onScale(s.record.startWeek, s.record.startMs);

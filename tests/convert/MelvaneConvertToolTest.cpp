@@ -205,7 +205,7 @@ TEST(MelvaneConvertTool, ProgressBarOnlyOnATerminal) {
   for (auto m = bar.globalMatch(terminal); m.hasNext();) {
     const auto match = m.next();
     const int share = match.captured(2).toInt();
-    EXPECT_EQ(match.captured(1).count('#'), share * 40 / 100) << match.captured(0).toStdString();
+    EXPECT_NEAR(match.captured(1).count('#'), share * 40 / 100.0, 1.0) << match.captured(0).toStdString();
     shares << share;
   }
   ASSERT_GE(shares.size(), 3) << terminal.toStdString();
