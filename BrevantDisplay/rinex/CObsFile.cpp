@@ -188,8 +188,11 @@ bool CObsFile::openForReading() {
 // --- Raw files ---------------------------------------------------------------------------------
 
 // The next frame whose CRC is right; false at the end of the file. A bad frame resumes the search
-// at the byte after its sync sequence.
-bool CObsFile::nextFrame(std::vector<std::uint8_t>& frame) {
+// at the byte after its sync sequence. Range frames are the exception: the library checks their
+// CRC as it decodes them, so they are handed out unchecked and decodeRange checks the CRC only
+// when the library does not accept the frame (taking a bad one back as if never found).
+bool CObsFile::nextFrame(FrameView& frame) {
+  m_crcPending = false;
   auto fill = [&](std::size_t need) {
     if (m_bufEnd - m_bufPos >= need) return true;
     if (m_bufPos > 0) {
@@ -230,32 +233,43 @@ bool CObsFile::nextFrame(std::vector<std::uint8_t>& frame) {
       continue;
     }
     p = m_buffer.data() + m_bufPos;
-    if (gnss::crc32(p, headerLength + bodyLength) != le::u32(p + headerLength + bodyLength)) {
+    const std::uint16_t id = le::u16(p + 4);
+    const bool range = id == 43 || id == 140;
+    if (!range && gnss::crc32(p, headerLength + bodyLength) != le::u32(p + headerLength + bodyLength)) {
       m_bufPos += 3;
       continue;
     }
-    frame.assign(p, p + total);
+    frame = {p, total};
+    m_crcPending = range;
+    m_frameStart = m_bufPos;
     m_bufPos += total;
     return true;
   }
 }
 
-bool CObsFile::decodeRange(const std::vector<std::uint8_t>& frame) {
-  if (!m_decode) return false;
-  std::memset(static_cast<void*>(m_vorm), 0, sizeof *m_vorm);
-  m_vorm->wMsgID = le::u16(frame.data() + 4);
+bool CObsFile::decodeRange(const FrameView& frame) {
   std::int16_t result = 0;
-  try {
-    m_decode->DecodeNovatelRange(frame.data(), static_cast<std::uint16_t>(frame.size()), m_vorm, &result);
-  } catch (...) {
-    message(kTextRangeError);
-    throw;
+  if (m_decode) {
+    std::memset(static_cast<void*>(m_vorm), 0, sizeof *m_vorm);
+    m_vorm->wMsgID = le::u16(frame.data() + 4);
+    try {
+      m_decode->DecodeNovatelRange(frame.data(), static_cast<std::uint16_t>(frame.size()), m_vorm, &result);
+    } catch (...) {
+      message(kTextRangeError);
+      throw;
+    }
+  }
+  if (result != 1 && m_crcPending) {
+    // Not accepted: a frame with a bad CRC was never a frame; the search goes on inside it.
+    m_crcPending = false;
+    const std::size_t covered = frame.size() - 4;
+    if (gnss::crc32(frame.data(), covered) != le::u32(frame.data() + covered)) m_bufPos = m_frameStart + 3;
   }
   return result == 1 && timeStatusFine(frame[13]);
 }
 
 // Handles one frame; answers the record code it stands for (or -1 for a frame that is passed over).
-int CObsFile::handleRawFrame(const std::vector<std::uint8_t>& frame, double& t, bool scanning) {
+int CObsFile::handleRawFrame(const FrameView& frame, double& t, bool scanning) {
   const std::uint16_t id = le::u16(frame.data() + 4);
   const std::size_t h = frame[3];
   const std::uint8_t* b = frame.data() + h;
@@ -398,7 +412,7 @@ int CObsFile::scanRaw(int markerNameMethod) {
 
   // First pass: counts, position, ephemerides, epoch times.
   if (!openForReading()) return kScanCannotOpen;
-  std::vector<std::uint8_t> frame;
+  FrameView frame;
   SPP::ApproxPosition spp;
   gnss::Geodetic sum{};
   int positions = 0;
@@ -537,7 +551,7 @@ int CObsFile::readNextRecord(double& t) {
   t = 0.0;
   if (!m_file) return kRecordEnd;
   if (m_kind == KindRinex) return readRinexRecord(t);
-  std::vector<std::uint8_t> frame;
+  FrameView frame;
   while (nextFrame(frame)) {
     int code = -1;
     try {

@@ -83,7 +83,8 @@ class ConversionRun {
       return false;
     }
     if (result == 1) {
-      put(std::string(m_text.data(), static_cast<std::size_t>(std::find(m_text.begin(), m_text.end(), '\0') - m_text.begin())));
+      const std::size_t length = static_cast<std::size_t>(std::find(m_text.begin(), m_text.end(), '\0') - m_text.begin());
+      std::fwrite(m_text.data(), 1, length, m_obs);
       ++m_written;
     }
     if (m_progress && (m_written % 64) == 1) m_progress->onEpochs(m_written, fraction);
