@@ -436,7 +436,10 @@ int CObsFile::scanRaw(int markerNameMethod) {
         }
         lastT = t;
         lastWeekOfEpochs = m_vorm->wWeek;
-        if (id == 140 && spp.epochCount() < 60) spp.addRangeMessage(frame.data(), frame.size());
+        // The estimator takes no more epochs once it holds its maximum: offering it every later
+        // frame would only decode each one again to be refused.
+        if (id == 140 && spp.epochCount() < std::min<std::size_t>(60, SPP::kMaxEpochs))
+          spp.addRangeMessage(frame.data(), frame.size());
         // BDS signals in a locked state: the receiver's BDS signals are I-component signals.
         const std::size_t recordSize = id == 140 ? 24 : 44;
         const std::size_t statusOffset = id == 140 ? 0 : 40;
