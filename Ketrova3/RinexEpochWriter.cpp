@@ -108,57 +108,52 @@ class FieldWriter {
 public:
     explicit FieldWriter(std::string& out) : m_out(out) {}
 
-    // The field is composed in place and appended at once: one append per field instead of three.
-    void value(double v)
-    {
-        char field[16];
-        if (!format14(v, field)) {
-            m_out.append(kBlankField, kFieldWidth);
-            return;
-        }
-        field[14] = ' ';
-        field[15] = ' ';
-        m_out.append(field, 16);
-    }
+    void value(double v) { format14(v, blankField()); }
     void phase(double v, char lli, char strength)
     {
-        char field[16];
-        if (!format14(v, field)) {
-            m_out.append(kBlankField, kFieldWidth);
+        char* field = blankField();
+        if (!format14(v, field))
             return;
-        }
         field[14] = lli;
         field[15] = strength;
-        m_out.append(field, 16);
     }
 
 private:
-    // "%14.3lf" of the value. A value below 1e-20 in magnitude is no observation; one that does
-    // not fit 14 characters (or is not a number) would shift every column after it, so it is left
-    // out as well.
+    // Appends an empty field and answers where it stands: the digits are written straight into
+    // the text, never composed elsewhere and copied.
+    char* blankField()
+    {
+        const std::size_t at = m_out.size();
+        m_out.append(kBlankField, kFieldWidth);
+        return m_out.data() + at;
+    }
+
+    // "%14.3lf" of the value into the first 14 characters of a blank field. A value below 1e-20 in
+    // magnitude is no observation; one that does not fit 14 characters (or is not a number) would
+    // shift every column after it, so it is left out as well (the field stays blank).
     static bool format14(double v, char* field)
     {
         if (!(std::fabs(v) >= kTiny) || !std::isfinite(v))
             return false;
         // Exactly what "%14.3lf" prints (both round the exact binary value), several times faster.
-        char text[32];
-        const char* begin = nullptr;
-        std::size_t n = 0;
         long long k = 0;
         if (thousandths(v, k)) {
-            begin = writeThousandths(k, std::signbit(v), text + sizeof text);
-            n = static_cast<std::size_t>(text + sizeof text - begin);
-        } else {
-            const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 3);
-            if (error != std::errc())
+            const bool negative = std::signbit(v);
+            const unsigned long long m = static_cast<unsigned long long>(k < 0 ? -k : k);
+            // "[-]I.FFF" has 14 characters at most: ten integer digits, nine after a sign.
+            if (m / 1000 >= (negative ? 1000000000ull : 10000000000ull))
                 return false;
-            begin = text;
-            n = static_cast<std::size_t>(end - text);
+            writeThousandths(m, negative, field + 14);
+            return true;
         }
+        char text[32];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 3);
+        if (error != std::errc())
+            return false;
+        const std::size_t n = static_cast<std::size_t>(end - text);
         if (n > 14)
             return false;
-        std::memset(field, ' ', 14 - n);
-        std::memcpy(field + 14 - n, begin, n);
+        std::memcpy(field + 14 - n, text, n);
         return true;
     }
 
@@ -190,15 +185,14 @@ private:
         return true;
     }
 
-    // Writes "[-]I.FFF" of k thousandths so that it ends just before `end`; answers its start.
+    // Writes "[-]I.FFF" of m thousandths so that it ends just before `end`; answers its start.
     // The digits go two at a time: this runs for every observation of every epoch.
-    static char* writeThousandths(long long k, bool negative, char* end)
+    static char* writeThousandths(unsigned long long m, bool negative, char* end)
     {
         static constexpr char kPairs[] =
             "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
             "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
             "8081828384858687888990919293949596979899";
-        unsigned long long m = static_cast<unsigned long long>(k < 0 ? -k : k);
         char* p = end;
         const unsigned fraction = static_cast<unsigned>(m % 1000);
         m /= 1000;
