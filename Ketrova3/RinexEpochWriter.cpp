@@ -222,19 +222,21 @@ void padTo(std::string& line, std::size_t lineStart, std::size_t columns)
         line.append(columns - used, ' ');
 }
 
+// "G%02u" and the like: system letter and the two-digit number within the system (every number a
+// system has is below 100).
 void appendSatelliteLabel(std::string& out, unsigned id)
 {
-    char text[16];
-    int n = 0;
+    char letter = 0;
+    unsigned number = 0;
     switch (RinexEpochWriter::systemOf(id)) {
-    case RinexEpochWriter::System::Gps: n = std::snprintf(text, sizeof text, "G%02u", id); break;
-    case RinexEpochWriter::System::Glonass: n = std::snprintf(text, sizeof text, "R%02u", id - 37); break;
-    case RinexEpochWriter::System::Galileo: n = std::snprintf(text, sizeof text, "E%02u", id - 70); break;
-    case RinexEpochWriter::System::BeiDou: n = std::snprintf(text, sizeof text, "C%02u", id - 140); break;
-    case RinexEpochWriter::System::None: break;
+    case RinexEpochWriter::System::Gps: letter = 'G'; number = id; break;
+    case RinexEpochWriter::System::Glonass: letter = 'R'; number = id - 37; break;
+    case RinexEpochWriter::System::Galileo: letter = 'E'; number = id - 70; break;
+    case RinexEpochWriter::System::BeiDou: letter = 'C'; number = id - 140; break;
+    case RinexEpochWriter::System::None: return;
     }
-    if (n > 0)
-        out.append(text, static_cast<std::size_t>(n));
+    const char text[3] = {letter, static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
+    out.append(text, 3);
 }
 
 // One signal group of a version 3 line: code, phase, strength, Doppler as the kinds select.
