@@ -250,8 +250,13 @@ bool CObsFile::nextFrame(FrameView& frame) {
 bool CObsFile::decodeRange(const FrameView& frame) {
   std::int16_t result = 0;
   if (m_decode) {
-    std::memset(static_cast<void*>(m_vorm), 0, sizeof *m_vorm);
-    m_vorm->wMsgID = le::u16(frame.data() + 4);
+    // The library clears what a message fills except the signal 6/7 arrays (and fields this
+    // scanner does not read): those are cleared here, not the whole 12 kB record per frame.
+    tag_VormEpoch& v = *m_vorm;
+    for (double* a : {v.pdP6, v.pdL6, v.pdDoppler6, v.pdP7, v.pdL7, v.pdDoppler7}) std::fill(a, a + KETROVA_MAX_SAT, 0.0);
+    for (std::uint8_t* a : {v.pbSN6, v.pbSN7}) std::fill(a, a + KETROVA_MAX_SAT, std::uint8_t{0});
+    for (std::uint32_t* a : {v.pdwSlip6, v.pdwSlip7}) std::fill(a, a + KETROVA_MAX_SAT, 0u);
+    v.wMsgID = le::u16(frame.data() + 4);
     try {
       m_decode->DecodeNovatelRange(frame.data(), static_cast<std::uint16_t>(frame.size()), m_vorm, &result);
     } catch (...) {
