@@ -1,6 +1,8 @@
 #include "Ketrova3/RangeDecoder.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -27,7 +29,44 @@ T truncateClamped(double v)
     const double top = static_cast<double>(std::numeric_limits<T>::max());
     return v >= top ? std::numeric_limits<T>::max() : static_cast<T>(v);
 }
+
+// std::round (halves away from zero, the sign of a zero kept) without the library call: this runs
+// for every record of every message.
+double roundHalfAway(double x)
+{
+    if (!(std::fabs(x) < 4.0e15))
+        return std::round(x);  // already whole, or not a number
+    double r = static_cast<double>(static_cast<long long>(x));
+    const double fraction = x - r;  // exact
+    if (fraction >= 0.5)
+        r += 1.0;
+    else if (fraction <= -0.5)
+        r -= 1.0;
+    return std::copysign(r, x);
+}
+
+// rangeWavelength by satellite number and slot, worked out once.
+double wavelength(int number, int slot)
+{
+    static const auto table = [] {
+        std::array<std::array<double, kSlot7 + 1>, 256> t{};
+        for (int n = 0; n < 256; ++n)
+            for (int s = 0; s <= kSlot7; ++s)
+                t[n][s] = rangeWavelength(n, s);
+        return t;
+    }();
+    return (number >= 0 && number < 256 && slot >= 0 && slot <= kSlot7) ? table[number][slot]
+                                                                        : rangeWavelength(number, slot);
+}
 }  // namespace
+
+// Where each satellite number stands in the epoch's list. The decoder enters satellites one after
+// the other from index 0 and never twice, so this answers what a search of pbID would.
+struct RangeDecoder::SatelliteIndex {
+    std::uint8_t where[256];
+    int used = 0;
+    SatelliteIndex() { std::memset(where, 0xFF, sizeof where); }
+};
 
 // One record in decoded units, whichever of the two layouts it came from.
 struct RangeDecoder::Record {
@@ -131,8 +170,10 @@ std::int16_t RangeDecoder::decode(const std::uint8_t* pbInput, std::size_t uLeng
         return 0;
 
     const std::uint8_t* p = pbInput + headerLength + 4;
+    SatelliteIndex index;
     for (std::int32_t i = 0; i < count; ++i, p += recordSize)
-        takeRecord(recordSize == kCompressedRecordSize ? Record::compressedRecord(p) : Record::fullRecord(p), epoch);
+        takeRecord(recordSize == kCompressedRecordSize ? Record::compressedRecord(p) : Record::fullRecord(p), epoch,
+                   index);
     return 1;
 }
 
@@ -159,29 +200,22 @@ int RangeDecoder::satelliteNumber(unsigned system, unsigned prn) const
     }
 }
 
-void RangeDecoder::takeRecord(const Record& r, tag_VormEpoch& e) const
+void RangeDecoder::takeRecord(const Record& r, tag_VormEpoch& e, SatelliteIndex& satellites) const
 {
     const TrackingStatus status(r.status);
     const int number = satelliteNumber(status.system(), r.prn);
     if (number == 0)
         return;
 
-    int index = -1;
+    int index = satellites.where[number];
     bool isNew = false;
-    for (int j = 0; j < KETROVA_MAX_SAT; ++j) {
-        if (e.pbID[j] == number) {
-            index = j;
-            break;
-        }
-        if (e.pbID[j] == 0) {
-            e.pbID[j] = static_cast<std::uint8_t>(number);
-            index = j;
-            isNew = true;
-            break;
-        }
+    if (index == 0xFF) {
+        if (satellites.used >= KETROVA_MAX_SAT)
+            return;  // 60 other satellites already entered
+        index = satellites.used;
+        e.pbID[index] = static_cast<std::uint8_t>(number);
+        isNew = true;
     }
-    if (index < 0)
-        return;  // 60 other satellites already entered
 
     const int slot = rangeSignalSlot(status.system(), status.signalType(), status.trackingState(), m_signalMask);
     if (slot == kSlotNone) {
@@ -189,45 +223,51 @@ void RangeDecoder::takeRecord(const Record& r, tag_VormEpoch& e) const
             e.pbID[index] = 0;
         return;
     }
-    if (isNew)
+    if (isNew) {
         ++e.n;
+        satellites.where[number] = static_cast<std::uint8_t>(index);
+        ++satellites.used;
+    }
 
     // The ADR counter wraps; the pseudorange in cycles tells how many 2^23-cycle turns to take off.
     double adr = r.adr;
-    const double lambda = rangeWavelength(number, slot);
+    const double lambda = wavelength(number, slot);
     if (lambda > 0.0) {
-        const double turns = std::round((r.pseudorange / lambda + adr) / kAdrRollOver);
+        const double turns = roundHalfAway((r.pseudorange / lambda + adr) / kAdrRollOver);
         adr -= kAdrRollOver * turns;
     }
     const double phase = -adr;
     const std::uint8_t parity = status.parityKnown() ? 1 : 0;
 
-    struct Arrays {
-        double* code;
-        double* phase;
-        std::uint8_t* cn0;
-        std::uint32_t* lock;
-        double* doppler;
-        std::uint8_t* mode;
-    };
-    const Arrays slots[] = {
-        {e.pdR1, e.pdL1, e.pbSN1, e.pdwSlip1, e.pdDoppler1, e.pbMode1},
-        {e.pdP2, e.pdL2, e.pbSN2, e.pdwSlip2, e.pdDoppler2, e.pbMode2},
-        {e.pdR5, e.pdL5, e.pbSN5, e.pdwSlip5, e.pdDoppler5, e.pbMode5},
-        {e.pdP2C, e.pdL2C, e.pbSN2C, e.pdwSlip2C, e.pdDoppler2C, e.pbMode2},
-        {e.pdP6, e.pdL6, e.pbSN6, e.pdwSlip6, e.pdDoppler6, e.pbMode6},
-        {e.pdP7, e.pdL7, e.pbSN7, e.pdwSlip7, e.pdDoppler7, e.pbMode7},
-    };
     // Full range records fill slots 0-3 only and leave the parity flags alone.
     const int lastSlot = r.compressed ? kSlot7 : kSlot2C;
     if (slot > lastSlot)
         return;
-    const Arrays& a = slots[slot];
-    a.code[index] = r.pseudorange;
-    a.phase[index] = phase;
-    a.cn0[index] = r.cn0;
-    a.lock[index] = r.lockSeconds;
-    a.doppler[index] = r.doppler;
+    using E = tag_VormEpoch;
+    using Doubles = double (E::*)[KETROVA_MAX_SAT];
+    using Bytes = std::uint8_t (E::*)[KETROVA_MAX_SAT];
+    using Words = std::uint32_t (E::*)[KETROVA_MAX_SAT];
+    struct Arrays {
+        Doubles code, phase;
+        Bytes cn0;
+        Words lock;
+        Doubles doppler;
+        Bytes mode;
+    };
+    static constexpr Arrays kSlots[] = {
+        {&E::pdR1, &E::pdL1, &E::pbSN1, &E::pdwSlip1, &E::pdDoppler1, &E::pbMode1},
+        {&E::pdP2, &E::pdL2, &E::pbSN2, &E::pdwSlip2, &E::pdDoppler2, &E::pbMode2},
+        {&E::pdR5, &E::pdL5, &E::pbSN5, &E::pdwSlip5, &E::pdDoppler5, &E::pbMode5},
+        {&E::pdP2C, &E::pdL2C, &E::pbSN2C, &E::pdwSlip2C, &E::pdDoppler2C, &E::pbMode2},
+        {&E::pdP6, &E::pdL6, &E::pbSN6, &E::pdwSlip6, &E::pdDoppler6, &E::pbMode6},
+        {&E::pdP7, &E::pdL7, &E::pbSN7, &E::pdwSlip7, &E::pdDoppler7, &E::pbMode7},
+    };
+    const Arrays& a = kSlots[slot];
+    (e.*a.code)[index] = r.pseudorange;
+    (e.*a.phase)[index] = phase;
+    (e.*a.cn0)[index] = r.cn0;
+    (e.*a.lock)[index] = r.lockSeconds;
+    (e.*a.doppler)[index] = r.doppler;
     if (r.compressed)
-        a.mode[index] = parity;
+        (e.*a.mode)[index] = parity;
 }

@@ -34,7 +34,8 @@ public:
 
 private:
     struct Record;
-    void takeRecord(const Record& record, tag_VormEpoch& epoch) const;
+    struct SatelliteIndex;
+    void takeRecord(const Record& record, tag_VormEpoch& epoch, SatelliteIndex& index) const;
     int satelliteNumber(unsigned system, unsigned prn) const;
 
     std::uint32_t m_signalMask;

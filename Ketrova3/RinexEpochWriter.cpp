@@ -108,62 +108,63 @@ class FieldWriter {
 public:
     explicit FieldWriter(std::string& out) : m_out(out) {}
 
-    // The field is composed in place and appended at once: one append per field instead of three.
-    void value(double v)
-    {
-        char field[16];
-        if (!format14(v, field)) {
-            m_out.append(kBlankField, kFieldWidth);
-            return;
-        }
-        field[14] = ' ';
-        field[15] = ' ';
-        m_out.append(field, 16);
-    }
+    void value(double v) { format14(v, blankField()); }
     void phase(double v, char lli, char strength)
     {
-        char field[16];
-        if (!format14(v, field)) {
-            m_out.append(kBlankField, kFieldWidth);
+        char* field = blankField();
+        if (!format14(v, field))
             return;
-        }
         field[14] = lli;
         field[15] = strength;
-        m_out.append(field, 16);
     }
 
 private:
-    // "%14.3lf" of the value. A value below 1e-20 in magnitude is no observation; one that does
-    // not fit 14 characters (or is not a number) would shift every column after it, so it is left
-    // out as well.
+    // Appends an empty field and answers where it stands: the digits are written straight into
+    // the text, never composed elsewhere and copied.
+    char* blankField()
+    {
+        const std::size_t at = m_out.size();
+        m_out.append(kBlankField, kFieldWidth);
+        return m_out.data() + at;
+    }
+
+    // "%14.3lf" of the value into the first 14 characters of a blank field. A value below 1e-20 in
+    // magnitude is no observation; one that does not fit 14 characters (or is not a number) would
+    // shift every column after it, so it is left out as well (the field stays blank).
     static bool format14(double v, char* field)
     {
         if (!(std::fabs(v) >= kTiny) || !std::isfinite(v))
             return false;
         // Exactly what "%14.3lf" prints (both round the exact binary value), several times faster.
-        char text[32];
-        std::size_t n = thousandths(v, text);
-        if (n == 0) {
-            const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 3);
-            if (error != std::errc())
+        long long k = 0;
+        if (thousandths(v, k)) {
+            const bool negative = std::signbit(v);
+            const unsigned long long m = static_cast<unsigned long long>(k < 0 ? -k : k);
+            // "[-]I.FFF" has 14 characters at most: ten integer digits, nine after a sign.
+            if (m / 1000 >= (negative ? 1000000000ull : 10000000000ull))
                 return false;
-            n = static_cast<std::size_t>(end - text);
+            writeThousandths(m, negative, field + 14);
+            return true;
         }
+        char text[32];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 3);
+        if (error != std::errc())
+            return false;
+        const std::size_t n = static_cast<std::size_t>(end - text);
         if (n > 14)
             return false;
-        std::memset(field, ' ', 14 - n);
         std::memcpy(field + 14 - n, text, n);
         return true;
     }
 
-    // The value rounded to thousandths, written as "[-]I.FFF" into text (0: the caller formats it).
+    // The value in thousandths rounded to the nearest integer (false: the caller formats it).
     // v*1000 is formed exactly as the sum of two doubles (v split so that each part times 1000 is
     // exact), so the rounding is that of the exact binary value; a value within a hair of a tie
     // is left to the caller, whose rounding rule for ties then decides.
-    static std::size_t thousandths(double v, char* text)
+    static bool thousandths(double v, long long& k)
     {
         if (!(std::fabs(v) < 1e12))
-            return 0;
+            return false;
         const double c = 129.0;  // 2^7 + 1: splits off the low 7 bits of the significand
         const double t = c * v;
         const double hi = t - (t - v);
@@ -179,25 +180,36 @@ private:
         const double r = (p + shift) - shift;
         const double d = (p - r) + e;
         if (std::fabs(std::fabs(d) - 0.5) < 1e-6)
-            return 0;
-        long long k = static_cast<long long>(r) + (d > 0.5 ? 1 : d < -0.5 ? -1 : 0);
-        const bool negative = std::signbit(v);
-        unsigned long long m = static_cast<unsigned long long>(k < 0 ? -k : k);
-        char digits[24];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + m % 10);
-            m /= 10;
-        } while (m > 0 || count < 4);
-        std::size_t n = 0;
+            return false;
+        k = static_cast<long long>(r) + (d > 0.5 ? 1 : d < -0.5 ? -1 : 0);
+        return true;
+    }
+
+    // Writes "[-]I.FFF" of m thousandths so that it ends just before `end`; answers its start.
+    // The digits go two at a time: this runs for every observation of every epoch.
+    static char* writeThousandths(unsigned long long m, bool negative, char* end)
+    {
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        char* p = end;
+        const unsigned fraction = static_cast<unsigned>(m % 1000);
+        m /= 1000;
+        *--p = static_cast<char>('0' + fraction % 10);
+        std::memcpy(p -= 2, kPairs + 2 * (fraction / 10), 2);
+        *--p = '.';
+        while (m >= 100) {
+            std::memcpy(p -= 2, kPairs + 2 * (m % 100), 2);
+            m /= 100;
+        }
+        if (m >= 10)
+            std::memcpy(p -= 2, kPairs + 2 * m, 2);
+        else
+            *--p = static_cast<char>('0' + m);
         if (negative)
-            text[n++] = '-';
-        while (count > 3)
-            text[n++] = digits[--count];
-        text[n++] = '.';
-        while (count > 0)
-            text[n++] = digits[--count];
-        return n;
+            *--p = '-';
+        return p;
     }
 
     std::string& m_out;
@@ -210,19 +222,21 @@ void padTo(std::string& line, std::size_t lineStart, std::size_t columns)
         line.append(columns - used, ' ');
 }
 
+// "G%02u" and the like: system letter and the two-digit number within the system (every number a
+// system has is below 100).
 void appendSatelliteLabel(std::string& out, unsigned id)
 {
-    char text[16];
-    int n = 0;
+    char letter = 0;
+    unsigned number = 0;
     switch (RinexEpochWriter::systemOf(id)) {
-    case RinexEpochWriter::System::Gps: n = std::snprintf(text, sizeof text, "G%02u", id); break;
-    case RinexEpochWriter::System::Glonass: n = std::snprintf(text, sizeof text, "R%02u", id - 37); break;
-    case RinexEpochWriter::System::Galileo: n = std::snprintf(text, sizeof text, "E%02u", id - 70); break;
-    case RinexEpochWriter::System::BeiDou: n = std::snprintf(text, sizeof text, "C%02u", id - 140); break;
-    case RinexEpochWriter::System::None: break;
+    case RinexEpochWriter::System::Gps: letter = 'G'; number = id; break;
+    case RinexEpochWriter::System::Glonass: letter = 'R'; number = id - 37; break;
+    case RinexEpochWriter::System::Galileo: letter = 'E'; number = id - 70; break;
+    case RinexEpochWriter::System::BeiDou: letter = 'C'; number = id - 140; break;
+    case RinexEpochWriter::System::None: return;
     }
-    if (n > 0)
-        out.append(text, static_cast<std::size_t>(n));
+    const char text[3] = {letter, static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
+    out.append(text, 3);
 }
 
 // One signal group of a version 3 line: code, phase, strength, Doppler as the kinds select.
@@ -334,12 +348,16 @@ int RinexEpochWriter::applySelection(tag_ServerEpoch& epoch)
     return count;
 }
 
-std::string RinexEpochWriter::recordV2(tag_ServerEpoch& epoch, tag_ServerEpoch& previous)
+namespace {
+
+// The version 2 record's text; `previous` is only read (the callers decide whether it is replaced).
+std::string buildV2(tag_ServerEpoch& epoch, const tag_ServerEpoch& previous)
 {
-    const int count = applySelection(epoch);
+    using W = RinexEpochWriter;
+    const int count = W::applySelection(epoch);
     const int n = satellitesToWrite(epoch);
     const std::uint32_t w = epoch.m_dwRinexFormatForExport;
-    const gnss::CalendarTime c = epochTime(epoch.m_wWeek, epoch.m_t);
+    const gnss::CalendarTime c = W::epochTime(epoch.m_wWeek, epoch.m_t);
 
     std::string out;
     out.reserve(512 + static_cast<std::size_t>(count) * 140);
@@ -388,7 +406,7 @@ std::string RinexEpochWriter::recordV2(tag_ServerEpoch& epoch, tag_ServerEpoch& 
             }
             if (w & kKindPhase) {
                 f.phase(epoch.m_pdL1[i], lock.indicator(i, 1, epoch.m_pdL1, previous.m_pdL1),
-                        signalStrengthDigit(epoch.m_pbSN1[i]));
+                        W::signalStrengthDigit(epoch.m_pbSN1[i]));
                 ++onLine;
             }
             if (w & kKindStrength) {
@@ -403,7 +421,7 @@ std::string RinexEpochWriter::recordV2(tag_ServerEpoch& epoch, tag_ServerEpoch& 
         if (group2) {
             if (w & kKindPhase) {
                 f.phase(epoch.m_pdL2[i], lock.indicator(i, 2, epoch.m_pdL2, previous.m_pdL2),
-                        signalStrengthDigit(static_cast<unsigned>(epoch.m_pbSN2[i]) + 10));
+                        W::signalStrengthDigit(static_cast<unsigned>(epoch.m_pbSN2[i]) + 10));
                 ++onLine;
                 breakIfFull();
             }
@@ -424,6 +442,14 @@ std::string RinexEpochWriter::recordV2(tag_ServerEpoch& epoch, tag_ServerEpoch& 
         }
         out.append("\r\n");
     }
+    return out;
+}
+
+}  // namespace
+
+std::string RinexEpochWriter::recordV2(tag_ServerEpoch& epoch, tag_ServerEpoch& previous)
+{
+    std::string out = buildV2(epoch, previous);
     storePrevious(previous, epoch);
     return out;
 }
@@ -480,37 +506,39 @@ bool buildV3(tag_ServerEpoch& epoch, const tag_ServerEpoch& previous, long maxLe
     const int n = satellitesToWrite(epoch);
     const LockComparison lock(epoch, previous);
 
-    std::string body;
-    body.reserve(static_cast<std::size_t>(n) * 200);
     char text[128];
     const gnss::CalendarTime c = RinexEpochWriter::epochTime(epoch.m_wWeek, epoch.m_t);
     const int headLen = std::snprintf(text, sizeof text, "> %04d%3d%3d%3d%3d%11.7lf", c.year, c.month, c.day,
                                       c.hour, c.minute, c.second);
     const std::size_t head = static_cast<std::size_t>(std::clamp(headLen, 0, static_cast<int>(sizeof text) - 1));
-    const std::size_t epochLine = head + 8;  // flag and count ("%3d%3d") and CR LF follow
+    constexpr std::size_t kTail = 8;  // flag and count ("%3d%3d", count at most 60) and CR LF
+    const std::size_t epochLine = head + kTail;
     if (maxLength >= 0 && epochLine >= static_cast<std::size_t>(maxLength))
         return false;
 
-    std::size_t total = epochLine;
+    // The satellite lines go straight after room for the epoch line's tail, which is filled in
+    // once the count is known.
+    out.clear();
+    out.reserve(epochLine + static_cast<std::size_t>(n) * 200);
+    out.append(text, head);
+    out.append(kTail, ' ');
     int count = 0;
-    std::string line;
     for (int i = 0; i < n; ++i) {
         included[i] = false;
         if (epoch.m_pbID[i] == 0)
             continue;
-        line.clear();
-        appendV3Satellite(line, epoch, previous, lock, i);
-        if (maxLength >= 0 && total + line.size() >= static_cast<std::size_t>(maxLength))
+        const std::size_t before = out.size();
+        appendV3Satellite(out, epoch, previous, lock, i);
+        if (maxLength >= 0 && out.size() >= static_cast<std::size_t>(maxLength)) {
+            out.resize(before);
             continue;  // does not fit: left out, later (shorter) lines may still fit
-        body += line;
-        total += line.size();
+        }
         included[i] = true;
         ++count;
     }
-    out.assign(text, head);
-    const int tailLen = std::snprintf(text, sizeof text, "%3d%3d\r\n", 0, count);
-    out.append(text, static_cast<std::size_t>(std::clamp(tailLen, 0, static_cast<int>(sizeof text) - 1)));
-    out += body;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "%3d%3d\r\n", 0, count);
+    std::memcpy(out.data() + head, tail, kTail);
     return true;
 }
 
@@ -536,13 +564,11 @@ std::string RinexEpochWriter::recordV3(tag_ServerEpoch& epoch, tag_ServerEpoch& 
 
 bool RinexEpochWriter::writeV2(tag_ServerEpoch& epoch, tag_ServerEpoch& previous, char* buffer, int maxLength)
 {
-    // Built against a copy of the previous epoch: a record that cannot be delivered must leave it.
-    tag_ServerEpoch candidate;
-    std::memcpy(&candidate, &previous, sizeof candidate);
-    const std::string text = recordV2(epoch, candidate);
+    // A record that cannot be delivered must leave the previous epoch as it was.
+    const std::string text = buildV2(epoch, previous);
     if (!copyOut(text, buffer, maxLength))
         return false;
-    std::memcpy(&previous, &candidate, sizeof previous);
+    storePrevious(previous, epoch);
     return true;
 }
 

@@ -181,8 +181,11 @@ bool CObsFile::openForReading() {
 // --- Raw files ---------------------------------------------------------------------------------
 
 // The next frame whose CRC is right; false at the end of the file. A bad frame resumes the search
-// at the byte after its sync sequence.
-bool CObsFile::nextFrame(std::vector<std::uint8_t>& frame) {
+// at the byte after its sync sequence. Range frames are the exception: the library checks their
+// CRC as it decodes them, so they are handed out unchecked and decodeRange checks the CRC only
+// when the library does not accept the frame (taking a bad one back as if never found).
+bool CObsFile::nextFrame(FrameView& frame) {
+  m_crcPending = false;
   auto fill = [&](std::size_t need) {
     if (m_bufEnd - m_bufPos >= need) return true;
     if (m_bufPos > 0) {
@@ -224,32 +227,48 @@ bool CObsFile::nextFrame(std::vector<std::uint8_t>& frame) {
       continue;
     }
     p = m_buffer.data() + m_bufPos;
-    if (gnss::crc32(p, headerLength + bodyLength) != le::u32(p + headerLength + bodyLength)) {
+    const std::uint16_t id = le::u16(p + 4);
+    const bool range = id == 43 || id == 140;
+    if (!range && gnss::crc32(p, headerLength + bodyLength) != le::u32(p + headerLength + bodyLength)) {
       m_bufPos += 3;
       continue;
     }
-    frame.assign(p, p + total);
+    frame = {p, total};
+    m_crcPending = range;
+    m_frameStart = m_bufPos;
     m_bufPos += total;
     return true;
   }
 }
 
-bool CObsFile::decodeRange(const std::vector<std::uint8_t>& frame) {
-  if (!m_decode) return false;
-  std::memset(static_cast<void*>(m_vorm), 0, sizeof *m_vorm);
-  m_vorm->wMsgID = le::u16(frame.data() + 4);
+bool CObsFile::decodeRange(const FrameView& frame) {
   std::int16_t result = 0;
-  try {
-    m_decode->DecodeNovatelRange(frame.data(), static_cast<std::uint16_t>(frame.size()), m_vorm, &result);
-  } catch (...) {
-    message(kTextRangeError);
-    throw;
+  if (m_decode) {
+    // The library clears what a message fills except the signal 6/7 arrays (and fields this
+    // scanner does not read): those are cleared here, not the whole 12 kB record per frame.
+    tag_VormEpoch& v = *m_vorm;
+    for (double* a : {v.pdP6, v.pdL6, v.pdDoppler6, v.pdP7, v.pdL7, v.pdDoppler7}) std::fill(a, a + KETROVA_MAX_SAT, 0.0);
+    for (std::uint8_t* a : {v.pbSN6, v.pbSN7}) std::fill(a, a + KETROVA_MAX_SAT, std::uint8_t{0});
+    for (std::uint32_t* a : {v.pdwSlip6, v.pdwSlip7}) std::fill(a, a + KETROVA_MAX_SAT, 0u);
+    v.wMsgID = le::u16(frame.data() + 4);
+    try {
+      m_decode->DecodeNovatelRange(frame.data(), static_cast<std::uint16_t>(frame.size()), m_vorm, &result);
+    } catch (...) {
+      message(kTextRangeError);
+      throw;
+    }
+  }
+  if (result != 1 && m_crcPending) {
+    // Not accepted: a frame with a bad CRC was never a frame; the search goes on inside it.
+    m_crcPending = false;
+    const std::size_t covered = frame.size() - 4;
+    if (gnss::crc32(frame.data(), covered) != le::u32(frame.data() + covered)) m_bufPos = m_frameStart + 3;
   }
   return result == 1 && timeStatusFine(frame[13]);
 }
 
 // Handles one frame; answers the record code it stands for (or -1 for a frame that is passed over).
-int CObsFile::handleRawFrame(const std::vector<std::uint8_t>& frame, double& t, bool scanning) {
+int CObsFile::handleRawFrame(const FrameView& frame, double& t, bool scanning) {
   const std::uint16_t id = le::u16(frame.data() + 4);
   const std::size_t h = frame[3];
   const std::uint8_t* b = frame.data() + h;
@@ -392,7 +411,7 @@ int CObsFile::scanRaw(int markerNameMethod) {
 
   // First pass: counts, position, ephemerides, epoch times.
   if (!openForReading()) return kScanCannotOpen;
-  std::vector<std::uint8_t> frame;
+  FrameView frame;
   SPP::ApproxPosition spp;
   gnss::Geodetic sum{};
   int positions = 0;
@@ -418,7 +437,10 @@ int CObsFile::scanRaw(int markerNameMethod) {
         }
         lastT = t;
         lastWeekOfEpochs = m_vorm->wWeek;
-        if (id == 140 && spp.epochCount() < 60) spp.addRangeMessage(frame.data(), frame.size());
+        // The estimator takes no more epochs once it holds its maximum: offering it every later
+        // frame would only decode each one again to be refused.
+        if (id == 140 && spp.epochCount() < std::min<std::size_t>(60, SPP::kMaxEpochs))
+          spp.addRangeMessage(frame.data(), frame.size());
         // BDS signals in a locked state: the receiver's BDS signals are I-component signals.
         const std::size_t recordSize = id == 140 ? 24 : 44;
         const std::size_t statusOffset = id == 140 ? 0 : 40;
@@ -533,7 +555,7 @@ int CObsFile::readNextRecord(double& t) {
   t = 0.0;
   if (!m_file) return kRecordEnd;
   if (m_kind == KindRinex) return readRinexRecord(t);
-  std::vector<std::uint8_t> frame;
+  FrameView frame;
   while (nextFrame(frame)) {
     int code = -1;
     try {

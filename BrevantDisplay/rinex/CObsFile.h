@@ -142,11 +142,20 @@ class CObsFile {
   int currentWeek() const { return m_current.week; }
 
  private:
+  // A frame inside the read buffer; valid until the next call of nextFrame.
+  struct FrameView {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t length = 0;
+    const std::uint8_t* data() const { return bytes; }
+    std::size_t size() const { return length; }
+    std::uint8_t operator[](std::size_t i) const { return bytes[i]; }
+  };
+
   int scanRaw(int markerNameMethod);
   int scanRinex(int markerNameMethod);
-  bool nextFrame(std::vector<std::uint8_t>& frame);
-  int handleRawFrame(const std::vector<std::uint8_t>& frame, double& t, bool scanning);
-  bool decodeRange(const std::vector<std::uint8_t>& frame);
+  bool nextFrame(FrameView& frame);
+  int handleRawFrame(const FrameView& frame, double& t, bool scanning);
+  bool decodeRange(const FrameView& frame);
   int readRinexRecord(double& t);
   void readRinexTypes();
   void collectRinexNavigation();
@@ -180,6 +189,10 @@ class CObsFile {
   std::size_t m_bufPos = 0, m_bufEnd = 0;
   bool m_eof = false;
   std::uint64_t m_fileSize = 0, m_bytesRead = 0;  // for the progress of raw files
+  // A range frame handed out before its CRC was checked (the library checks it while decoding):
+  // where it starts in the buffer, so that a bad one can be taken back.
+  bool m_crcPending = false;
+  std::size_t m_frameStart = 0;
   tag_VormEpoch* m_vorm = nullptr;
   ObsEpochRecord m_current;
   PositionRecord m_position;

@@ -110,7 +110,9 @@ class ConversionRun {
       return false;
     }
     if (result == 1) {
-      put(std::string(m_text.data(), static_cast<std::size_t>(std::find(m_text.begin(), m_text.end(), '\0') - m_text.begin())));
+      const void* end = std::memchr(m_text.data(), '\0', m_text.size());
+      const std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - m_text.data()) : m_text.size();
+      std::fwrite(m_text.data(), 1, length, m_obs);
       ++m_written;
     }
     m_share.report(m_written, fraction);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -349,5 +351,39 @@ TEST_F(ConversionFlow, RecordsAfterTheLastEpochAreStillRead) {
     EXPECT_EQ(r.epochs, 2);
     EXPECT_NE(readAll(r.outputs[0]).find(" 09 12 18 23  7 10.0000000  5  0\r\n"), std::string::npos);
     EXPECT_NE(readAll(r.outputs.back()).find(" 9 12 18 23  7 11 1013.2   21.5   55\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(ConversionFlow, DamagedRangeFramesAreSearchedLikeAnyOtherFrame) {
+  auto withCount = [](std::int32_t count, const Bytes& inner) {
+    Bytes body(4, 0);
+    put32(body, 0, static_cast<std::uint32_t>(count));
+    body.insert(body.end(), inner.begin(), inner.end());
+    return frame(140, body);
+  };
+  // A range frame whose CRC is wrong is no frame: the search goes on from its fourth byte and
+  // finds the frame inside it. Without records the library would accept it as an empty epoch.
+  Bytes badCrc = withCount(0, m_ranges[2]);
+  badCrc.back() ^= 0x01;
+  // A frame damaged in its records: dropped, nothing inside it to find.
+  Bytes damaged = m_ranges[4];
+  damaged[40] ^= 0x10;
+  // A frame with the right CRC that the library refuses (more records than it takes): passed over
+  // whole, so the frame inside it is not an epoch.
+  const Bytes refused = withCount(1000, m_ranges[6]);
+  for (const bool smooth : {false, true}) {
+    auto r = convert(write({m_ranges[0], m_ranges[1], badCrc, m_ranges[3], damaged, m_ranges[5], refused, m_ranges[7]}),
+                     smooth);
+    ASSERT_TRUE(r.converted) << r.error;
+    EXPECT_EQ(r.epochs, 6) << smooth;  // ranges 0, 1, 2 (inside the bad frame), 3, 5, 7
+    const std::string text = readAll(r.outputs[0]);
+    EXPECT_EQ(count(text, "\n 09 12 18"), 6) << smooth;
+    auto second = [](const Bytes& f) {
+      char s[16];
+      std::snprintf(s, sizeof s, "%11.7f", std::fmod(gnss::le::u32(&f[16]) / 1000.0, 60.0));
+      return std::string(s);
+    };
+    for (int i : {2, 7}) EXPECT_NE(text.find(second(m_ranges[i]) + "  0"), std::string::npos) << i << " " << smooth;
+    for (int i : {4, 6}) EXPECT_EQ(text.find(second(m_ranges[i]) + "  0"), std::string::npos) << i << " " << smooth;
   }
 }

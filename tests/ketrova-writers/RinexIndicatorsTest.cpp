@@ -213,7 +213,11 @@ TEST(ObservationField, PrintsExactlyAsFourteenDotThree)
         return state;
     };
     std::vector<double> values = {0.0005, 0.0015, 2.5e-4, 1.0005, -1.0005, 123.4565, 9999999999.999,
-                                   -999999999.999, 9999999999.9995, 1e-19, -1e-19, 20000000.0625};
+                                   -999999999.999, 9999999999.9995, 1e-19, -1e-19, 20000000.0625,
+                                   // the 14-character limit with and without a sign, a negative zero
+                                   // after rounding, and values past the fast path
+                                   -9999999999.999, -999999999.9995, -999999999.9994, 99999999999.5, -0.0004,
+                                   -0.0005, 0.0004, 999999999999.0, -1.5e12, 3e15};
     for (int k = 0; k < 20000; ++k) {
         const double magnitude = std::ldexp(1.0, static_cast<int>(next() % 40) - 6);
         const double v = (static_cast<double>(next() % 2000001) / 1000000.0 - 1.0) * magnitude;
