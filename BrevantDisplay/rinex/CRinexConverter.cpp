@@ -22,7 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int16_t kTextBufferSize = 10240;
+// The text of one epoch record. The library leaves out whatever does not fit, so the buffer must
+// hold the largest record: 59 satellites with every signal and kind take over 15 000 characters in
+// version 3. This is the largest length the library's call can be given.
+constexpr std::int16_t kTextBufferSize = 32767;
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

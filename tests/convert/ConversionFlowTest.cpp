@@ -290,34 +290,41 @@ TEST_F(ConversionFlow, SampleIntervalKeepsEpochsOnItsMultiples) {
 
 namespace {
 
-// A full range message (id 43) with GPS L1 of PRN 1-32, then GLONASS L1 of slots 38-61, then
-// Galileo E1 of PRN 1-4, up to `satellites` in all.
-Bytes fullRangeFrame(int satellites, std::uint32_t ms) {
-  Bytes body(4 + 44 * satellites, 0);
-  put32(body, 0, static_cast<std::uint32_t>(satellites));
+// A full range message (id 43) with GPS PRN 1-32, then GLONASS slots 38-61, then Galileo PRN 1-4,
+// up to `satellites` in all: band 1 only, or with `everySignal` each satellite's every signal
+// (GPS L1, L2P, L2C, L5; GLONASS L1, L2; Galileo E1, E5b, E5a).
+Bytes fullRangeFrame(int satellites, std::uint32_t ms, bool everySignal = false) {
+  struct Record {
+    std::uint32_t system, prn, type, channel;
+    int index;
+  };
+  std::vector<Record> records;
   for (int i = 0; i < satellites; ++i) {
-    const std::size_t o = 4 + 44 * i;
-    std::uint32_t system = 0, prn = 0, type = 0, channel = 0;
     if (i < 32) {
-      prn = i + 1;
+      for (std::uint32_t type : {0u, 9u, 17u, 2u})
+        if (type == 0 || everySignal) records.push_back({0, static_cast<std::uint32_t>(i + 1), type, 0, i});
     } else if (i < 56) {
-      system = 1;
-      prn = 38 + (i - 32);
-      channel = 7;
+      for (std::uint32_t type : {0u, 5u})
+        if (type == 0 || everySignal) records.push_back({1, static_cast<std::uint32_t>(38 + i - 32), type, 7, i});
     } else {
-      system = 3;
-      prn = 1 + (i - 56);
-      type = 2;
+      for (std::uint32_t type : {2u, 17u, 12u})
+        if (type == 2 || everySignal) records.push_back({3, static_cast<std::uint32_t>(1 + i - 56), type, 0, i});
     }
-    const double range = 2.2e7 + 1000.0 * i;
-    body[o] = static_cast<std::uint8_t>(prn);
-    body[o + 2] = static_cast<std::uint8_t>(channel);
+  }
+  Bytes body(4 + 44 * records.size(), 0);
+  put32(body, 0, static_cast<std::uint32_t>(records.size()));
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const Record& r = records[k];
+    const std::size_t o = 4 + 44 * k;
+    const double range = 2.2e7 + 1000.0 * r.index + 3.0 * r.type;
+    body[o] = static_cast<std::uint8_t>(r.prn);
+    body[o + 2] = static_cast<std::uint8_t>(r.channel);
     putF64(body, o + 4, range);
     putF64(body, o + 16, -range / 0.19);
     putF32(body, o + 28, 100.0f);
     putF32(body, o + 32, 45.0f);
     putF32(body, o + 36, 300.0f);
-    put32(body, o + 40, 4u | (1u << 10) | (1u << 11) | (1u << 12) | (system << 16) | (type << 21));
+    put32(body, o + 40, 4u | (1u << 10) | (1u << 11) | (1u << 12) | (r.system << 16) | (r.type << 21));
   }
   return frame(43, body, 1562, ms);
 }
@@ -385,5 +392,35 @@ TEST_F(ConversionFlow, DamagedRangeFramesAreSearchedLikeAnyOtherFrame) {
     };
     for (int i : {2, 7}) EXPECT_NE(text.find(second(m_ranges[i]) + "  0"), std::string::npos) << i << " " << smooth;
     for (int i : {4, 6}) EXPECT_EQ(text.find(second(m_ranges[i]) + "  0"), std::string::npos) << i << " " << smooth;
+  }
+}
+
+TEST_F(ConversionFlow, TheLargestEpochIsWrittenWhole) {
+  // 58 satellites of three systems with every signal and kind (as many as one range message of
+  // full records can carry): nearly 12 000 characters in version 3. No satellite may be left out
+  // for want of room.
+  for (int version : {1, 3}) {
+    SCOPED_TRACE(version);
+    CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
+    CRinexConverter::Options o;
+    o.versionIndex = version;
+    o.smooth = false;
+    o.mask = 0xF0000E3Fu;  // GPS L1, L2P, L2C, L5; GLONASS L1, L2; Galileo E1, E5b, E5a; every kind
+    const auto r = c.convert(write({fullRangeFrame(58, 342420000, true)}), o);
+    ASSERT_TRUE(r.converted) << r.error;
+    ASSERT_EQ(r.epochs, 1);
+    const std::string text = readAll(r.outputs[0]);
+    const std::string body = text.substr(text.find('\n', text.find("END OF HEADER")) + 1);
+    if (version == 3) {
+      EXPECT_EQ(body.substr(0, 35), "> 2009 12 16 23  7  0.0000000  0 58");
+      EXPECT_EQ(count(body, "\nG"), 32);
+      EXPECT_EQ(count(body, "\nR"), 24);
+      EXPECT_EQ(count(body, "\nE"), 2);
+      EXPECT_GT(body.size(), 11500u);
+    } else {
+      EXPECT_EQ(body.substr(0, 32), " 09 12 16 23  7  0.0000000  0 58");
+      EXPECT_EQ(count(body, "\n"), 5 + 58 * 2) << body.substr(0, 600);  // five epoch lines, two per satellite
+      EXPECT_NE(body.find("R24E01E02"), std::string::npos);
+    }
   }
 }
