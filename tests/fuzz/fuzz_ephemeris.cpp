@@ -9,27 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzLibrary.h"
 #include "Ketrova3/Ketrova3.h"
 #include "gnss/Crc32.h"
 #include "gnss/LittleEndian.h"
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-IReceiverDecode* decoder()
-{
-    static IReceiverDecode* d = [] {
-        void* p = nullptr;
-        require(KetrovaCreateInstance("Veldra.ReceiverDecode", nullptr, IID_IReceiverDecode, &p) == S_OK);
-        return static_cast<IReceiverDecode*>(p);
-    }();
-    return d;
-}
+IReceiverDecode* decoder() { return libraryObject<IReceiverDecode>("Veldra.ReceiverDecode", IID_IReceiverDecode); }
 
 template <class Record>
 Record filledRecord()

@@ -12,26 +12,13 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzLibrary.h"
 #include "Ketrova3/Ketrova3.h"
 #include "gnss/LittleEndian.h"
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-IRinexFormat* writer()
-{
-    static IRinexFormat* w = [] {
-        void* p = nullptr;
-        require(KetrovaCreateInstance("Veldra.RinexFormat", nullptr, IID_IRinexFormat, &p) == S_OK);
-        return static_cast<IRinexFormat*>(p);
-    }();
-    return w;
-}
+IRinexFormat* writer() { return libraryObject<IRinexFormat>("Veldra.RinexFormat", IID_IRinexFormat); }
 
 constexpr std::size_t kGuard = 64;
 constexpr char kCanary = '\x5A';
