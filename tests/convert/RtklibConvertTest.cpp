@@ -25,7 +25,9 @@ struct Input {
   double x, y, z;  // where the antenna is: receiver BESTPOS or the RINEX header
 };
 const Input kInputs[] = {
-    {"oemv_200911218.gps", -3869296, 3436570, 3717374},
+    // BESTPOS of the recording: 35.872993257 N, 138.389660375 E, 964.282 m above sea level plus an
+    // undulation of 39.250 m.
+    {"oemv_200911218.gps", -3869296.795, 3436571.312, 3717369.581},
     {"07590920.05o", -3976219.5082, 3382372.5671, 3652512.9849},
     {"30400920.05o", -3978242.4348, 3382841.1715, 3649902.7667},
 };
@@ -102,6 +104,8 @@ TEST_F(RtklibConvert, PositionsFromOurFilesInEveryVersion) {
       ASSERT_GT(n, 40) << "rnx2rtkp gave no positions from v" << version << " " << in.file;
       const double d = std::sqrt(std::pow(sx / n - in.x, 2) + std::pow(sy / n - in.y, 2) + std::pow(sz / n - in.z, 2));
       EXPECT_LT(d, 10.0) << "v" << version << " " << in.file;
+      std::printf("rnx2rtkp mean of %d positions, version index %d, %s: %.2f m from the reference\n", n, version,
+                  in.file, d);
     }
   }
 }
