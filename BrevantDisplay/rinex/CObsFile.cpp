@@ -136,6 +136,8 @@ void CObsFile::reset() {
   m_rinexTypes = 0;
   m_posC1 = m_posP1 = m_posP2 = m_posL1 = m_posL2 = -1;
   m_rinexTypesRead = false;
+  m_rinexMajor = 0;
+  m_v3Pos.fill(-1);
   m_decode = decode;
   m_sink = sink;
   m_sinkContext = ctx;
@@ -642,7 +644,8 @@ int CObsFile::scanRinex(int markerNameMethod) {
     const std::string lab = label(line);
     if (lab.find("RINEX VERSION / TYPE") != std::string::npos) {
       if (line.size() > 20 && (line[20] == 'O' || line[20] == 'o')) {
-        m_typeCode = 100 * std::atoi(line.c_str());
+        m_rinexMajor = std::atoi(line.c_str());
+        m_typeCode = 100 * m_rinexMajor;
       } else {
         message(m_path + kTextNotObs);
         close();
@@ -697,16 +700,18 @@ int CObsFile::scanRinex(int markerNameMethod) {
   // Count the epochs.
   double first = -1.0, last = 0.0;
   int firstDate = -1;
+  const bool v3 = m_rinexMajor >= 3;
   while (readLine(line)) {
     int y, mo, d, h, mi, flag, n;
     double s;
-    if (!parseEpochLine(line, y, mo, d, h, mi, s, flag, n) || n >= 257 || n < 0) break;
+    const bool epochLine = v3 ? parseEpochLineV3(line, y, mo, d, h, mi, s, flag, n) : parseEpochLine(line, y, mo, d, h, mi, s, flag, n);
+    if (!epochLine || n >= 257 || n < 0) break;
     if (flag >= 2 && flag <= 5) {
       for (int k = 0; k < n && readLine(line); ++k) {
       }
       continue;
     }
-    y = y < 80 ? 2000 + y : (y < 100 ? 1900 + y : y);
+    if (!v3) y = y < 80 ? 2000 + y : (y < 100 ? 1900 + y : y);
     const double sow = secondsOfWeekFromDate(y, mo, d, h, mi, s);
     if (first < 0.0) {
       first = sow;
@@ -714,8 +719,10 @@ int CObsFile::scanRinex(int markerNameMethod) {
     }
     last = sow;
     ++m_epochCount;
-    int skip = (flag >= 2 && flag <= 5) ? n : n * (m_rinexTypes > 5 ? 2 : 1);
-    if (!(flag >= 2 && flag <= 5) && n > 12) ++skip;
+    // Version 3: one line per satellite. Version 2: one or two per satellite, and a second line
+    // of the satellite list above 12.
+    int skip = v3 ? n : n * (m_rinexTypes > 5 ? 2 : 1);
+    if (!v3 && n > 12) ++skip;
     for (int k = 0; k < skip && readLine(line); ++k) {
     }
   }
@@ -770,8 +777,31 @@ void CObsFile::collectRinexNavigation() {
       break;
     }
   }
-  const int group = version == 1 ? 7 : version == 2 ? 8 : 0;
   std::vector<std::string> lines;
+  if (headerDone && version >= 3) {
+    // Version 3: a record starts with its system letter and runs over the indented lines after it
+    // (their number depends on the system). GPS records differ from version 2 in their first line
+    // only ("G05 2009 12 18 00 00 00", four-digit year), which is rewritten to the version 2 form.
+    auto take = [&] {
+      if (lines.size() >= 8 && lines[0].size() >= 23 && lines[0][0] == 'G') {
+        const std::string& first = lines[0];
+        auto at = [&](std::size_t col, std::size_t width) { return std::atoi(first.substr(col, width).c_str()); };
+        char head[32];
+        std::snprintf(head, sizeof head, "%2d %02d %2d %2d %2d %2d%5.1f", at(1, 2), at(4, 4) % 100, at(9, 2),
+                      at(12, 2), at(15, 2), at(18, 2), static_cast<double>(at(21, 2)));
+        lines[0] = head + first.substr(23);
+        tag_ServerEphemeris e{};
+        if (COrbit::readGpsRecordV2(lines, false, e)) m_gpsEph.push_back(e);
+      }
+      lines.clear();
+    };
+    while (readLine(line)) {
+      if (!line.empty() && line[0] != ' ') take();
+      if (!line.empty() && (line[0] != ' ' || !lines.empty())) lines.push_back(gnss::navExponentsToE(line));
+    }
+    take();
+  }
+  const int group = version == 1 ? 7 : version == 2 ? 8 : 0;
   while (headerDone && group > 0 && readLine(line)) {
     lines.push_back(gnss::navExponentsToE(line));
     if (static_cast<int>(lines.size()) == group) {
@@ -791,9 +821,38 @@ void CObsFile::readRinexTypes() {
   std::swap(f, m_file);
   std::string line;
   int index = 0;
+  char system = ' ';
+  int rank[5] = {99, 99, 99, 99, 99};
   while (readLine(line)) {
     const std::string lab = label(line);
     if (lab.find("END OF HEAD") != std::string::npos) break;
+    if (m_rinexMajor >= 3) {
+      // "G    8 C1C L1C ...": the system letter opens a list, 13 types a line, four columns each;
+      // continuation lines leave the letter blank.
+      if (lab.find("SYS / # / OBS TYPES") == std::string::npos) continue;
+      if (!line.empty() && line[0] != ' ') {
+        system = line[0];
+        index = 0;
+      }
+      if (system != 'G') continue;
+      for (int k = 0; k < 13; ++k) {
+        const std::size_t col = 7 + 4 * static_cast<std::size_t>(k);
+        if (col + 3 > line.size() || col + 3 > 60) break;
+        const std::string type = line.substr(col, 3);
+        if (type.find(' ') != std::string::npos) break;
+        // Of several names for one observation, the earlier in its list wins, wherever it stands.
+        static const std::vector<const char*> kNames[5] = {
+            {"C1C"}, {"C1P", "C1W"}, {"C2P", "C2W", "C2D"}, {"L1C"}, {"L2P", "L2W", "L2D"}};
+        for (int o = 0; o < 5; ++o)
+          for (int r = 0; r < static_cast<int>(kNames[o].size()); ++r)
+            if (type == kNames[o][static_cast<std::size_t>(r)] && r < rank[o]) {
+              m_v3Pos[static_cast<std::size_t>(o)] = index;
+              rank[o] = r;
+            }
+        ++index;
+      }
+      continue;
+    }
     if (lab.find("# / TYPES OF OBSERV") == std::string::npos) continue;
     if (line.substr(0, 6).find_first_not_of(' ') != std::string::npos) std::sscanf(line.c_str(), "%d", &m_rinexTypes);
     // Types stand in 6-column fields from column 6, nine per line; continuation lines go on counting.
@@ -818,8 +877,86 @@ void CObsFile::readRinexTypes() {
     if (label(skip).find("END OF HEAD") != std::string::npos) break;
 }
 
+bool CObsFile::parseEpochLineV3(const std::string& line, int& y, int& mo, int& d, int& h, int& mi, double& s,
+                                int& flag, int& n) {
+  // "> 2026 12 13  0  7 48.0000000  0 47": '>', then fixed columns; an event record (flags 2-5)
+  // may leave its date blank.
+  if (line.size() < 35 || line[0] != '>') return false;
+  auto number = [&](std::size_t col, std::size_t width, bool& blank) {
+    const std::string text = trim(line.substr(col, width));
+    blank = text.empty();
+    return std::atof(text.c_str());
+  };
+  bool blankFlag = false, blankCount = false, blank = false, anyBlank = false;
+  flag = static_cast<int>(number(31, 1, blankFlag));
+  n = static_cast<int>(number(32, 3, blankCount));
+  if (blankFlag) return false;
+  const std::size_t cols[5][2] = {{2, 4}, {7, 2}, {10, 2}, {13, 2}, {16, 2}};
+  int* fields[5] = {&y, &mo, &d, &h, &mi};
+  for (int k = 0; k < 5; ++k) {
+    *fields[k] = static_cast<int>(number(cols[k][0], cols[k][1], blank));
+    anyBlank = anyBlank || blank;
+  }
+  s = number(18, 11, blank);
+  anyBlank = anyBlank || blank;
+  if (blankCount) n = 0;
+  return !anyBlank || (flag >= 2 && flag <= 5);
+}
+
+int CObsFile::readRinexRecordV3(double& t) {
+  std::string line;
+  for (;;) {
+    if (!readLine(line)) return kRecordEnd;
+    int y, mo, d, h, mi, flag, n;
+    double s;
+    if (!parseEpochLineV3(line, y, mo, d, h, mi, s, flag, n) || n < 0 || n > 256) return kRecordEnd;
+    if (flag >= 2 && flag <= 5) {  // event records: n header lines follow, no observations
+      for (int k = 0; k < n && readLine(line); ++k) {
+      }
+      continue;
+    }
+    t = secondsOfWeekFromDate(y, mo, d, h, mi, s);
+    m_current.clear();
+    m_current.t = t;
+    m_current.week = static_cast<int>(gnss::daysSinceGpsEpoch(y, mo, d) / 7);
+    for (int k = 0; k < n; ++k) {
+      if (!readLine(line)) return kRecordEnd;
+      // "G05" and the observations in 16-column fields from column 3. Only GPS is converted from
+      // RINEX input (its output carries GPS L1 code and phase).
+      if (line.size() < 3 || line[0] != 'G') continue;
+      const int num = std::atoi(line.substr(1, 2).c_str());
+      if (num <= 0 || num > 32) continue;
+      auto field = [&](int index, bool phase) -> double {
+        if (index < 0) return 0.0;
+        const std::size_t col = 3 + 16 * static_cast<std::size_t>(index);
+        if (col >= line.size()) return 0.0;
+        const std::string text = line.substr(col, 14);
+        if (trim(text).empty()) return 0.0;
+        const double v = std::atof(text.c_str());
+        if (phase && col + 14 < line.size()) {
+          const char lli = line[col + 14];
+          if (lli != ' ' && ((lli - '0') % 2) != 0) return 0.0;
+        }
+        return v;
+      };
+      ObsSatellite sat;
+      sat.id = static_cast<std::uint8_t>(num);
+      sat.sig[kSigL1].code = field(m_v3Pos[0], false);
+      sat.sig[kSigP1].code = field(m_v3Pos[1], false);
+      sat.sig[kSigL2].code = field(m_v3Pos[2], false);
+      sat.sig[kSigL1].phase = field(m_v3Pos[3], true);
+      sat.sig[kSigL2].phase = field(m_v3Pos[4], true);
+      m_current.sats.push_back(sat);
+      m_maxSat = std::max<int>(m_maxSat, num);
+    }
+    if (t < 0.0 || t > 604800.0) return kRecordEnd;
+    return kRecordEpoch;
+  }
+}
+
 int CObsFile::readRinexRecord(double& t) {
   if (!m_rinexTypesRead) readRinexTypes();
+  if (m_rinexMajor >= 3) return readRinexRecordV3(t);
   std::string line;
   for (;;) {
     if (!readLine(line)) return kRecordEnd;

@@ -2,9 +2,9 @@
 // The input file scanner of a RINEX conversion: recognises the file's kind, reads its descriptive
 // data (banner or header, marker name, antenna height, date, approximate position), counts its
 // epochs and special records, collects its broadcast ephemerides, and then delivers its records
-// one by one: observation epochs, position records, meteorological records, external events. It
-// also smooths the pseudoranges of the epochs a conversion holds. Receiver range and ephemeris
-// messages are decoded by the library through IReceiverDecode.
+// one by one: observation epochs, position records, meteorological records, external events.
+// Inputs: the receiver's raw files, whose range and ephemeris messages the library decodes through
+// IReceiverDecode, and RINEX observation files of versions 1 to 3 with their navigation files.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -158,6 +158,10 @@ class CObsFile {
   bool decodeRange(const FrameView& frame);
   int readRinexRecord(double& t);
   void readRinexTypes();
+  // Version 3 input: the epoch line's fields by column; false for a line that is not one.
+  static bool parseEpochLineV3(const std::string& line, int& y, int& mo, int& d, int& h, int& mi, double& s,
+                               int& flag, int& n);
+  int readRinexRecordV3(double& t);
   void collectRinexNavigation();
   void message(const std::string& text) const;
 
@@ -210,6 +214,10 @@ class CObsFile {
   int m_rinexTypes = 0;
   int m_posC1 = -1, m_posP1 = -1, m_posP2 = -1, m_posL1 = -1, m_posL2 = -1;
   bool m_rinexTypesRead = false;
+  int m_rinexMajor = 0;  // the input's RINEX version, whole part
+  // Version 3 input: where the GPS types taken stand in the GPS type list (-1: not there), in the
+  // order C1 (C1C), P1 (C1P, C1W), P2 (C2P, C2W, C2D), L1 (L1C), L2 (L2P, L2W, L2D).
+  std::array<int, 5> m_v3Pos{-1, -1, -1, -1, -1};
   std::string m_lineBuffer;
   bool readLine(std::string& line);
 };

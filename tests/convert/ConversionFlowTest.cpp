@@ -424,3 +424,48 @@ TEST_F(ConversionFlow, TheLargestEpochIsWrittenWhole) {
     }
   }
 }
+
+TEST_F(ConversionFlow, RinexVersion3InputGivesWhatVersion2InputGives) {
+  // The recording converted to versions 2.11 and 3.02, each then converted again to 2.11: the same
+  // epochs, observations and ephemerides come out of both (version 3 navigation files included).
+  auto convertTo = [&](const std::string& input, int version, const char* folder) {
+    CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
+    CRinexConverter::Options o;
+    o.versionIndex = version;
+    o.smooth = false;
+    o.mask = 0xF0000003u;  // GPS L1 and L2P, every kind
+    o.outputDir = m_dir.filePath(folder).toStdString();
+    return c.convert(input, o);
+  };
+  const std::string raw = MELVANE_SHARED_DATA "/oemv_200911218.gps";
+  const auto v2 = convertTo(raw, 1, "v2");
+  const auto v3 = convertTo(raw, 3, "v3");
+  ASSERT_TRUE(v2.converted && v3.converted) << v2.error << v3.error;
+  const auto from2 = convertTo(v2.outputs[0], 1, "from2");
+  const auto from3 = convertTo(v3.outputs[0], 1, "from3");
+  ASSERT_TRUE(from2.converted) << from2.error;
+  ASSERT_TRUE(from3.converted) << from3.error;
+  EXPECT_EQ(from3.epochs, from2.epochs);
+  EXPECT_GT(from3.epochs, 40);
+  EXPECT_EQ(from3.navigationRecords, from2.navigationRecords);
+  EXPECT_GT(from3.navigationRecords, 0);
+  auto data = [](const std::string& path) {
+    const std::string text = readAll(path);
+    return text.substr(text.find("END OF HEADER"));
+  };
+  EXPECT_EQ(data(from3.outputs[0]), data(from2.outputs[0]));
+  // The navigation records agree to the last digit or two: the version 2 and 3 files print the
+  // same orbits, but each reading and printing rounds once more.
+  auto numbers = [&](const std::string& path) {
+    std::string text = data(path).substr(14);
+    std::replace(text.begin(), text.end(), 'D', 'E');
+    std::vector<double> v;
+    std::istringstream in(text);
+    for (double x; in >> x;) v.push_back(x);
+    return v;
+  };
+  const std::vector<double> a = numbers(from3.outputs[1]), b = numbers(from2.outputs[1]);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_GT(a.size(), 100u);
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-10 * std::fabs(b[i]) + 1e-20) << i;
+}

@@ -249,3 +249,68 @@ TEST(ObsFileScanner, RinexInputWithTwoListLinesSevenTypesAndLossOfLock) {
   CObsFile n;
   EXPECT_EQ(n.scan(nav, CObsFile::KindRinex), CObsFile::kScanNotObs);
 }
+
+TEST(ObsFileScanner, RinexVersion3Input) {
+  // GPS types over two list lines, in an order where the preferred names come late: C1 from C1C, P1
+  // from C1P rather than C1W, P2 from C2W, L1 from L1C, L2 from L2W. Other systems pass over; an
+  // event record in the middle is skipped.
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("site0010.13o").toStdString();
+  std::string h;
+  h += pad("     3.02           OBSERVATION DATA    M: Mixed", 60) + "RINEX VERSION / TYPE\n";
+  h += pad("SITE", 60) + "MARKER NAME\n";
+  h += pad(" -3976219.5082  3382372.5671  3652512.9849", 60) + "APPROX POSITION XYZ\n";
+  h += pad("G   14 C1W C2W S1C L2W D1C S2W D2W C2X L2X S2X D2X C5Q L5Q", 60) + "SYS / # / OBS TYPES\n";
+  h += pad("       C1C L1C C1P", 60) + "SYS / # / OBS TYPES\n";
+  h += pad("R    2 C1C L1C", 60) + "SYS / # / OBS TYPES\n";
+  h += pad("  2013     1     1     0     0    0.0000000     GPS", 60) + "TIME OF FIRST OBS\n";
+  h += pad("", 60) + "END OF HEADER\n";
+  auto field = [](double v, char lli = ' ') {
+    char b[20];
+    std::snprintf(b, sizeof b, "%14.3f%c ", v, lli);
+    return std::string(b);
+  };
+  auto satLine = [&](int prn, double base, char lli) {
+    char id[4];
+    std::snprintf(id, sizeof id, "G%02d", prn);
+    std::string l = id;
+    // C1W C2W S1C L2W D1C S2W D2W C2X L2X S2X D2X C5Q L5Q C1C L1C C1P
+    const double values[16] = {base + 1, base + 2, 45, base * 5, -100, 40, -80, 0, 0, 0, 0, 0, 0, base, base * 4, base + 3};
+    for (int k = 0; k < 16; ++k) l += values[k] == 0 ? std::string(16, ' ') : field(values[k], k == 14 ? lli : ' ');
+    return l + "\n";
+  };
+  std::string e;
+  e += "> 2013 01 01 00 00  0.0000000  0  3\n" + satLine(5, 2.1e7, ' ') + "R07  19000000.000  \n" + satLine(12, 2.2e7, '1');
+  e += ">                              4  1\n" + pad("A COMMENT", 60) + "COMMENT\n";
+  e += "> 2013 01 01 00 00 30.0000000  0  1\n" + satLine(5, 2.1e7 + 30, '2');
+  writeFile(path, h + e);
+
+  CObsFile f;
+  ASSERT_EQ(f.scan(path, CObsFile::detectKind(path)), CObsFile::kScanOk);
+  EXPECT_EQ(f.typeCode(), 300);
+  EXPECT_EQ(f.epochCount(), 2);
+  EXPECT_DOUBLE_EQ(f.meanInterval(), 30.0);
+  ASSERT_TRUE(f.openForReading());
+  double t = -1;
+  ASSERT_EQ(f.readNextRecord(t), CObsFile::kRecordEpoch);
+  EXPECT_DOUBLE_EQ(t, 2 * 86400.0);
+  ASSERT_TRUE(f.acceptEpoch(t));
+  ObsEpochRecord rec;
+  f.decodeEpoch(rec);
+  ASSERT_EQ(rec.sats.size(), 2u);  // R07 left out
+  EXPECT_EQ(rec.sats[0].id, 5);
+  EXPECT_DOUBLE_EQ(rec.sats[0].sig[kSigL1].code, 2.1e7);
+  EXPECT_DOUBLE_EQ(rec.sats[0].sig[kSigP1].code, 2.1e7 + 3);
+  EXPECT_DOUBLE_EQ(rec.sats[0].sig[kSigL2].code, 2.1e7 + 2);
+  EXPECT_DOUBLE_EQ(rec.sats[0].sig[kSigL1].phase, 8.4e7);
+  EXPECT_DOUBLE_EQ(rec.sats[0].sig[kSigL2].phase, 1.05e8);
+  EXPECT_EQ(rec.sats[1].id, 12);
+  EXPECT_EQ(rec.sats[1].sig[kSigL1].phase, 0.0);  // loss-of-lock digit 1
+  ASSERT_EQ(f.readNextRecord(t), CObsFile::kRecordEpoch);  // the event record is passed over
+  EXPECT_DOUBLE_EQ(t, 2 * 86400.0 + 30);
+  ASSERT_TRUE(f.acceptEpoch(t));
+  f.decodeEpoch(rec);
+  ASSERT_EQ(rec.sats.size(), 1u);
+  EXPECT_DOUBLE_EQ(rec.sats[0].sig[kSigL1].phase, (2.1e7 + 30) * 4);  // digit 2 is taken
+  EXPECT_EQ(f.readNextRecord(t), CObsFile::kRecordEnd);
+}

@@ -1,5 +1,5 @@
 // melvane-convert [options] FILE...
-// Converts raw data files and RINEX 2 observation files to RINEX observation, navigation and
+// Converts raw data files and RINEX 2 and 3 observation files to RINEX observation, navigation and
 // meteorological files, each file in its own process.
 #include <QCoreApplication>
 #include <QDir>
