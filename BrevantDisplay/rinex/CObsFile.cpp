@@ -903,18 +903,26 @@ bool CObsFile::parseEpochLineV3(const std::string& line, int& y, int& mo, int& d
   return !anyBlank || (flag >= 2 && flag <= 5);
 }
 
+bool CObsFile::nextRinexEpochLine(std::string& line, int& y, int& mo, int& d, int& h, int& mi, double& s, int& n) {
+  for (;;) {
+    if (!readLine(line)) return false;
+    if (line.size() > 200) line.resize(200);
+    int flag = 0;
+    const bool ok = m_rinexMajor >= 3 ? parseEpochLineV3(line, y, mo, d, h, mi, s, flag, n)
+                                      : parseEpochLine(line, y, mo, d, h, mi, s, flag, n);
+    if (!ok || n < 0 || n > 256) return false;
+    if (flag < 2 || flag > 5) return true;
+    for (int k = 0; k < n && readLine(line); ++k) {  // event records: n header lines, no observations
+    }
+  }
+}
+
 int CObsFile::readRinexRecordV3(double& t) {
   std::string line;
   for (;;) {
-    if (!readLine(line)) return kRecordEnd;
-    int y, mo, d, h, mi, flag, n;
+    int y, mo, d, h, mi, n;
     double s;
-    if (!parseEpochLineV3(line, y, mo, d, h, mi, s, flag, n) || n < 0 || n > 256) return kRecordEnd;
-    if (flag >= 2 && flag <= 5) {  // event records: n header lines follow, no observations
-      for (int k = 0; k < n && readLine(line); ++k) {
-      }
-      continue;
-    }
+    if (!nextRinexEpochLine(line, y, mo, d, h, mi, s, n)) return kRecordEnd;
     t = secondsOfWeekFromDate(y, mo, d, h, mi, s);
     m_current.clear();
     m_current.t = t;
@@ -959,16 +967,9 @@ int CObsFile::readRinexRecord(double& t) {
   if (m_rinexMajor >= 3) return readRinexRecordV3(t);
   std::string line;
   for (;;) {
-    if (!readLine(line)) return kRecordEnd;
-    if (line.size() > 200) line.resize(200);
-    int y, mo, d, h, mi, flag, n;
+    int y, mo, d, h, mi, n;
     double s;
-    if (!parseEpochLine(line, y, mo, d, h, mi, s, flag, n) || n < 0 || n > 256) return kRecordEnd;
-    if (flag >= 2 && flag <= 5) {  // event records: n header lines follow, no observations
-      for (int k = 0; k < n && readLine(line); ++k) {
-      }
-      continue;
-    }
+    if (!nextRinexEpochLine(line, y, mo, d, h, mi, s, n)) return kRecordEnd;
     y = y > 79 ? (y < 100 ? 1900 + y : y) : 2000 + y;
     t = secondsOfWeekFromDate(y, mo, d, h, mi, s);
     // Satellite list: 12 per line from column 32.

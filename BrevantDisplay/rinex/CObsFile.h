@@ -162,6 +162,8 @@ class CObsFile {
   static bool parseEpochLineV3(const std::string& line, int& y, int& mo, int& d, int& h, int& mi, double& s,
                                int& flag, int& n);
   int readRinexRecordV3(double& t);
+  // The next observation epoch line of RINEX input, event records passed over; false at the end.
+  bool nextRinexEpochLine(std::string& line, int& y, int& mo, int& d, int& h, int& mi, double& s, int& n);
   void collectRinexNavigation();
   void message(const std::string& text) const;
 
