@@ -2,6 +2,10 @@
 // The receiver's binary messages as the approximate positioning takes them: GPS ephemerides from
 // raw subframes (message 41) and GPS L1 C/A observations from compressed range messages (message
 // 140). Each whole message (sync bytes, header, body, CRC-32) is checked before any field is read.
+// The positioning reads them by its own rules, not the decoding library's: the accuracy from the
+// URA index by the interface document's table, 1024 added to the reference week, only L1 C/A
+// records with code lock and known parity, the lock time from 22 bits; so it keeps this small
+// reader of its own.
 #include <cstddef>
 #include <cstdint>
 
