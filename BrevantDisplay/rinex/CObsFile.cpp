@@ -235,7 +235,7 @@ bool CObsFile::nextFrame(FrameView& frame) {
       m_bufPos += 3;
       continue;
     }
-    frame = {p, total};
+    frame = FrameView(p, total);
     m_crcPending = range;
     m_frameStart = m_bufPos;
     m_bufPos += total;
@@ -701,17 +701,10 @@ int CObsFile::scanRinex(int markerNameMethod) {
   double first = -1.0, last = 0.0;
   int firstDate = -1;
   const bool v3 = m_rinexMajor >= 3;
-  while (readLine(line)) {
-    int y, mo, d, h, mi, flag, n;
-    double s;
-    const bool epochLine = v3 ? parseEpochLineV3(line, y, mo, d, h, mi, s, flag, n) : parseEpochLine(line, y, mo, d, h, mi, s, flag, n);
-    if (!epochLine || n >= 257 || n < 0) break;
-    if (flag >= 2 && flag <= 5) {
-      for (int k = 0; k < n && readLine(line); ++k) {
-      }
-      continue;
-    }
-    if (!v3) y = y < 80 ? 2000 + y : (y < 100 ? 1900 + y : y);
+  int y, mo, d, h, mi, n;
+  double s;
+  while (nextRinexEpochLine(line, y, mo, d, h, mi, s, n)) {
+    y = gnss::fullYear(y);  // two-digit years of version 2
     const double sow = secondsOfWeekFromDate(y, mo, d, h, mi, s);
     if (first < 0.0) {
       first = sow;
@@ -970,7 +963,7 @@ int CObsFile::readRinexRecord(double& t) {
     int y, mo, d, h, mi, n;
     double s;
     if (!nextRinexEpochLine(line, y, mo, d, h, mi, s, n)) return kRecordEnd;
-    y = y > 79 ? (y < 100 ? 1900 + y : y) : 2000 + y;
+    y = gnss::fullYear(y);
     t = secondsOfWeekFromDate(y, mo, d, h, mi, s);
     // Satellite list: 12 per line from column 32.
     std::vector<std::pair<char, int>> list;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -143,13 +144,7 @@ class CObsFile {
 
  private:
   // A frame inside the read buffer; valid until the next call of nextFrame.
-  struct FrameView {
-    const std::uint8_t* bytes = nullptr;
-    std::size_t length = 0;
-    const std::uint8_t* data() const { return bytes; }
-    std::size_t size() const { return length; }
-    std::uint8_t operator[](std::size_t i) const { return bytes[i]; }
-  };
+  using FrameView = std::span<const std::uint8_t>;
 
   int scanRaw(int markerNameMethod);
   int scanRinex(int markerNameMethod);

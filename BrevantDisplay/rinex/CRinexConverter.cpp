@@ -127,8 +127,7 @@ class ConversionRun {
  private:
   std::uint32_t exportWord() const {
     // RINEX input carries GPS L1 code and phase only (what its header declares).
-    const int tc = m_scan.typeCode();
-    if (tc >= 100 && tc <= 399) return 0x30000001u;
+    if (RinexObsHeader::isRinexInput(m_scan.typeCode())) return 0x30000001u;
     return m_o.mask;
   }
 
@@ -348,7 +347,7 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
     if (m_progress) m_progress->onMessage(t);
   };
   if (o.now) hooks.now = [&o] { return o.now; };
-  const std::uint32_t navMask = scan.typeCode() >= 100 && scan.typeCode() <= 399 ? 0x1u : o.mask;
+  const std::uint32_t navMask = RinexObsHeader::isRinexInput(scan.typeCode()) ? 0x1u : o.mask;
   store.writeNavigationFiles(o.versionIndex, navMask, {paths[1], paths[2], paths[3], paths[4]}, hooks);
   for (int i = 1; i <= 4; ++i)
     if (fs::exists(paths[i])) r.outputs.push_back(paths[i]);

@@ -120,7 +120,7 @@ std::string observationHeader(const Input& in) {
         add("L2", 29); add("S2", 30); add("D2", 31); add("P2", 28);
       }
       h += format("%6d%-54s%-20s\r\n", n, list.c_str(), "# / TYPES OF OBSERV");
-    } else if (in.typeCode >= 100 && in.typeCode <= 399) {
+    } else if (isRinexInput(in.typeCode)) {
       h += pad60("     1     1") + "WAVELENGTH FACT L1/2\r\n";
       h += pad60("     2    C1    L1") + "# / TYPES OF OBSERV \r\n";
     }

@@ -29,6 +29,9 @@ struct Input {
 };
 
 bool isVersion3(int versionIndex);
+// Type codes of RINEX observation input (100 times its major version, 1 to 3), as opposed to the
+// receiver's raw files (5500).
+inline bool isRinexInput(int typeCode) { return typeCode >= 100 && typeCode <= 399; }
 const char* versionText(int versionIndex);  // "     2.10           " ...
 
 // The interval for the header from the file's mean interval (and a sample interval in seconds, 0
