@@ -9,6 +9,7 @@
 #include "Ketrova3/NavBits.h"
 #include "gnss/GnssConstants.h"
 #include "gnss/GpsTime.h"
+#include "gnss/LeapSeconds.h"
 #include "gnss/LittleEndian.h"
 
 namespace le = gnss::le;
@@ -30,6 +31,20 @@ bool openExpected(EphemerisMessage& msg, const std::uint8_t* data, std::size_t l
 constexpr std::size_t kStringBytes = 11;
 constexpr std::size_t kStringPad = kStringBytes * 8 - 85;
 
+// The UTC week time of a reference time tb (seconds of the Moscow day) that lies nearest to `utc`,
+// the UTC time the strings were received.
+gnss::GpsTime glonassReferenceTimeUtc(gnss::GpsTime utc, std::uint32_t tbMoscow)
+{
+    utc = gnss::normalised(utc);
+    const double dayStart = std::floor(utc.sow / gnss::kSecondsPerDay) * gnss::kSecondsPerDay;
+    double t = dayStart + gnss::moscowToUtcSecondsOfDay(tbMoscow);
+    if (t - utc.sow > gnss::kSecondsPerDay / 2)
+        t -= gnss::kSecondsPerDay;
+    else if (utc.sow - t > gnss::kSecondsPerDay / 2)
+        t += gnss::kSecondsPerDay;
+    return gnss::normalised({utc.week, t});
+}
+
 bool decodeGlonassRaw(const EphemerisMessage& msg, tag_VormGloEphemeris& eph)
 {
     if (!msg.bodyHas(0, 2))
@@ -49,8 +64,8 @@ bool decodeGlonassRaw(const EphemerisMessage& msg, tag_VormGloEphemeris& eph)
     tag_VormGloEphemeris out = eph;
     out.uSloto = static_cast<std::uint16_t>(slot - 37);
     out.iFreqNumber = static_cast<std::int16_t>(le::u16(b + 2) - 7);
-    out.uRefWeek = static_cast<std::uint16_t>(le::u32(b + 8));
-    out.dRefTime = le::u32(b + 12) / 1000.0;
+    const int week = static_cast<int>(le::u32(b + 8)) > 0 ? static_cast<int>(le::u32(b + 8)) : msg.headerWeek();
+    const double sow = le::u32(b + 12) / 1000.0;
 
     const auto string = [&](int n) {
         return NavBits(b + EphemerisDecoder::kGlonassRawHeaderLength + (n - 1) * EphemerisDecoder::kGlonassRawRecordLength,
@@ -69,6 +84,13 @@ bool decodeGlonassRaw(const EphemerisMessage& msg, tag_VormGloEphemeris& eph)
     const NavBits s2 = string(2);
     out.dwHealth = s2.u(o + 5, 1);
     out.dwIssue = s2.u(o + 9, 7) * 900u;
+    // The record is dated by its reference time tb (Moscow time of day) in UTC, on the day of the
+    // message: RINEX dates GLONASS ephemerides by tb, never by the time the strings were received.
+    const int leap = gnss::leapSecondsAtGps({week, sow});
+    const gnss::GpsTime tb = glonassReferenceTimeUtc({week, sow - leap}, out.dwIssue);
+    out.uRefWeek = static_cast<std::uint16_t>(tb.week);
+    out.dRefTime = tb.sow;
+    out.uSlipSecond = static_cast<std::uint16_t>(leap);
     out.vy = s2.sm(o + 21, 24) * p2(-20);
     out.ay = s2.sm(o + 45, 5) * p2(-30);
     out.y = s2.sm(o + 50, 27) * p2(-11);
@@ -90,17 +112,16 @@ bool decodeGlonassRaw(const EphemerisMessage& msg, tag_VormGloEphemeris& eph)
     return true;
 }
 
-// GPS - UTC for the decoded GLONASS ephemeris. The message's time offset is GPS time minus GLONASS
+// GPS - UTC for the decoded GLONASS ephemeris. The message's time offset is GLONASS time minus GPS
 // time, i.e. three hours less the leap seconds (10785 s when GPS - UTC is 15 s), so it carries the
-// true value for its date. The fixed week rule (15 s after week 1563, else 14 s) is right only for
-// 2010 to mid-2012: it is one second off through 2009 and two to three seconds off since, which would
-// misdate every reference time. It stays the fallback when the offset is not plausible.
-int glonassLeapSeconds(std::uint16_t week, std::uint32_t timeOffset)
+// true value for its date. A fixed rule by week is right only for a few years; when the offset is
+// not plausible the leap-second table gives the value at the reference time.
+int glonassLeapSeconds(std::uint16_t week, std::uint32_t milliseconds, std::uint32_t timeOffset)
 {
     constexpr auto kMoscow = static_cast<std::uint32_t>(gnss::kMoscowMinusUtc);
     if (timeOffset < kMoscow && kMoscow - timeOffset < 64)
         return static_cast<int>(kMoscow - timeOffset);
-    return gnss::glonassDecodedLeapSeconds(week);
+    return gnss::leapSecondsAtGps({week, milliseconds / 1000.0});
 }
 
 void decodeGlonassDecoded(const EphemerisMessage& msg, tag_VormGloEphemeris& eph)
@@ -113,7 +134,7 @@ void decodeGlonassDecoded(const EphemerisMessage& msg, tag_VormGloEphemeris& eph
     eph.iFreqNumber = static_cast<std::int16_t>(le::u16(b + 2) - 7);
     eph.bSatType = b[4];
     eph.uRefWeek = le::u16(b + 6);
-    const int leap = glonassLeapSeconds(eph.uRefWeek, le::u32(b + 12));
+    const int leap = glonassLeapSeconds(eph.uRefWeek, le::u32(b + 8), le::u32(b + 12));
     eph.uSlipSecond = static_cast<std::uint16_t>(leap);
     eph.dRefTime = le::u32(b + 8) / 1000.0 - leap;
     eph.dwTimeOffset = le::u32(b + 12);
@@ -160,7 +181,11 @@ std::uint16_t EphemerisDecoder::decodeGps(const std::uint8_t* pbInput, std::size
         for (int i = 0; i < GpsSubframeDecoder::kBytesPerSubframe; ++i)
             data[sf * GpsSubframeDecoder::kBytesPerSubframe + i] = b[12 + sf * 30 + 6 + i];
     eph.ID = static_cast<std::uint8_t>(prn);
-    GpsSubframeDecoder::decode(data, eph);
+    // The 10-bit week of subframe 1 is resolved against the full week the receiver gives: its header
+    // week, else the reference week of the body.
+    const std::uint32_t bodyWeek = le::u32(b + 4);
+    const int referenceWeek = msg.headerWeek() > 0 ? msg.headerWeek() : (bodyWeek < 65536 ? static_cast<int>(bodyWeek) : 0);
+    GpsSubframeDecoder::decode(data, eph, referenceWeek);
     return 1;
 }
 
@@ -270,7 +295,11 @@ std::uint16_t EphemerisDecoder::decodeBeidou(const std::uint8_t* pbInput, std::s
         eph.wSize = sizeof(tag_ServerEphemeris);
         eph.uMsgID = kBeidouRawEphemeris;
         eph.blFlag = 1;
-        eph.week = static_cast<std::uint16_t>(e.week);
+        // The BDT week resolved against the receiver's week (13 bits reach to 2163, but a damaged
+        // or old-style week must still land near the message's own time).
+        eph.week = static_cast<std::uint16_t>(
+            msg.headerWeek() > 0 ? gnss::beidouWeekToGps(static_cast<int>(e.week), msg.headerWeek()) - gnss::kBdtWeekOffset
+                                 : static_cast<int>(e.week));
         eph.toe = std::trunc(e.toe);
         eph.toc = e.toc;
         eph.af0 = e.af0;

@@ -24,6 +24,10 @@ public:
     Status open(const std::uint8_t* data, std::size_t length);
 
     std::uint16_t id() const { return m_id; }
+    // The receiver's full GPS week and milliseconds of week from the header (bytes 14 and 16), or 0
+    // when the header is too short to hold them.
+    int headerWeek() const { return m_headerWeek; }
+    std::uint32_t headerMilliseconds() const { return m_headerMs; }
     const std::uint8_t* body() const { return m_body; }
     std::size_t bodyLength() const { return m_bodyLength; }
     // Whether `n` bytes from body offset `offset` lie inside the body.
@@ -36,4 +40,6 @@ private:
     std::uint16_t m_id = 0;
     const std::uint8_t* m_body = nullptr;
     std::size_t m_bodyLength = 0;
+    int m_headerWeek = 0;
+    std::uint32_t m_headerMs = 0;
 };

@@ -23,7 +23,7 @@ std::int16_t GpsSubframeDecoder::accuracyFromUra(unsigned index)
     return kUraMetres[index & 15u];
 }
 
-void GpsSubframeDecoder::decode(const std::uint8_t (&data)[kDataBytes], tag_ServerEphemeris& eph)
+void GpsSubframeDecoder::decode(const std::uint8_t (&data)[kDataBytes], tag_ServerEphemeris& eph, int referenceWeek)
 {
     // Bit positions below count from the first data bit of word 3 of each subframe.
     const NavBits sf1(data, kBytesPerSubframe);
@@ -31,7 +31,7 @@ void GpsSubframeDecoder::decode(const std::uint8_t (&data)[kDataBytes], tag_Serv
     const NavBits sf3(data + 2 * kBytesPerSubframe, kBytesPerSubframe);
 
     // Subframe 1: clock, week, accuracy, health.
-    eph.week = static_cast<std::uint16_t>(gnss::fullWeekFromSubframe(static_cast<int>(sf1.u(0, 10))));
+    eph.week = static_cast<std::uint16_t>(gnss::fullWeekFromReference(static_cast<int>(sf1.u(0, 10)), referenceWeek));
     eph.accuracy = accuracyFromUra(sf1.u(12, 4));
     const std::uint32_t health = sf1.u(16, 6);
     eph.bHealth = static_cast<std::uint8_t>(health);

@@ -15,8 +15,9 @@ public:
 
     // Fills the orbit, clock, week, accuracy, health and issue fields of `eph`, sets `blFlag` from the
     // health and clears `bIonoValid`. `ID`, `wSize`, `uMsgID`, `m_wIdleTime`, `tgd2` and the
-    // ionosphere arrays are left as they are.
-    static void decode(const std::uint8_t (&data)[kDataBytes], tag_ServerEphemeris& eph);
+    // ionosphere arrays are left as they are. The 10-bit week is resolved against `referenceWeek`, the
+    // full GPS week of the message (0 when the message carries none: then 1024 is added below 1024).
+    static void decode(const std::uint8_t (&data)[kDataBytes], tag_ServerEphemeris& eph, int referenceWeek = 0);
 
     // Accuracy in metres for a 4-bit URA index (also used for the BeiDou URAI).
     static std::int16_t accuracyFromUra(unsigned index);

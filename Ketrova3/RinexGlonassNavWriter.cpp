@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gnss/GpsTime.h"
+#include "gnss/NavigationRecords.h"
 #include "gnss/RinexNumber.h"
 
 namespace {
@@ -25,16 +26,18 @@ constexpr char kOrbitLine[] = "    % 18.11le % 18.11le % 18.11le % 18.11le\n";
 
 std::string RinexGlonassNavWriter::record(const tag_VormGloEphemeris& e)
 {
-    const gnss::CalendarTime c = gnss::gpsToCalendarRounded(e.uRefWeek, e.dRefTime, 1);
+    // RINEX units and UTC times, whichever message the record was decoded from.
+    const gnss::navrec::GlonassRinexValues g = gnss::navrec::glonassRinexValues(e, 1);
+    const gnss::CalendarTime& c = g.epoch;
     std::string out;
     out.reserve(4 * 80);
-    appendLine(out, "%02u %2u %2u %2u %2u %2u %4.1lf % 18.11le % 18.11le % 18.11le\n", unsigned{e.uSloto},
+    appendLine(out, "%02u %02u %2u %2u %2u %2u %4.1lf % 18.11le % 18.11le % 18.11le\n", unsigned{e.uSloto},
                static_cast<unsigned>(((c.year % 100) + 100) % 100), static_cast<unsigned>(c.month),
                static_cast<unsigned>(c.day), static_cast<unsigned>(c.hour), static_cast<unsigned>(c.minute),
-               c.second, -e.tau, e.gamma, static_cast<double>(e.dwTk));
-    appendLine(out, kOrbitLine, e.x, e.vx, e.ax, static_cast<double>(e.dwHealth));
-    appendLine(out, kOrbitLine, e.y, e.vy, e.ay, static_cast<double>(e.iFreqNumber));
-    appendLine(out, kOrbitLine, e.z, e.vz, e.az, static_cast<double>(e.dwAge));
+               c.second, -e.tau, e.gamma, g.frameTimeOfDay);
+    appendLine(out, kOrbitLine, g.position[0], g.velocity[0], g.acceleration[0], static_cast<double>(e.dwHealth));
+    appendLine(out, kOrbitLine, g.position[1], g.velocity[1], g.acceleration[1], static_cast<double>(e.iFreqNumber));
+    appendLine(out, kOrbitLine, g.position[2], g.velocity[2], g.acceleration[2], static_cast<double>(e.dwAge));
     return out;
 }
 

@@ -50,15 +50,22 @@ std::string programDate(std::time_t now)
   return text;
 }
 
-std::string ionoLines(const char* alphaLabel, const char* betaLabel, const char* utcLabel,
+// The ionosphere and time-correction lines of a navigation header, with the labels of the version:
+// version 3 names the system in the line ("GPSA", "GPUT"), version 2 has its own labels.
+std::string ionoLines(bool version3, const char* alphaLabel, const char* betaLabel, const char* utcLabel,
                       const COrbit::IonoUtcSet& s)
 {
   auto n12 = [](double v) { return gnss::rinexNavNumber("%12.4lE", v); };
-  std::string out = std::string(alphaLabel) + " " + n12(s.alpha[0]) + n12(s.alpha[1]) + n12(s.alpha[2])
-                    + n12(s.alpha[3]) + "       IONOSPHERIC CORR\n";
-  out += std::string(betaLabel) + " " + n12(s.beta[0]) + n12(s.beta[1]) + n12(s.beta[2]) + n12(s.beta[3])
-         + "       IONOSPHERIC CORR\n";
+  const std::string alpha = n12(s.alpha[0]) + n12(s.alpha[1]) + n12(s.alpha[2]) + n12(s.alpha[3]);
+  const std::string beta = n12(s.beta[0]) + n12(s.beta[1]) + n12(s.beta[2]) + n12(s.beta[3]);
   char tail[64];
+  if (!version3) {
+    std::snprintf(tail, sizeof tail, "%9d%9d DELTA-UTC: A0,A1,T,W\n", static_cast<int>(s.t), static_cast<int>(s.w));
+    return "  " + alpha + "          ION ALPHA           \n" + "  " + beta + "          ION BETA            \n" + "   "
+           + gnss::rinexNavNumber("%19.12lE", s.a0) + gnss::rinexNavNumber("%19.12lE", s.a1) + tail;
+  }
+  std::string out = std::string(alphaLabel) + " " + alpha + "       IONOSPHERIC CORR\n";
+  out += std::string(betaLabel) + " " + beta + "       IONOSPHERIC CORR\n";
   std::snprintf(tail, sizeof tail, "%7d%5d          TIME SYSTEM CORR\n", static_cast<int>(s.t), static_cast<int>(s.w));
   out += std::string(utcLabel) + " " + gnss::rinexNavNumber("%17.10lE", s.a0) + gnss::rinexNavNumber("%16.9lE", s.a1)
          + tail;
@@ -210,7 +217,11 @@ bool COrbit::readGpsRecordV2(std::span<const std::string> lines, bool beidouFile
   e.ws = v[3][2];
   e.omegaot = v[3][3];
   e.itoet = v[4][0];
-  e.week = integer<std::uint16_t>(gnss::weekFromRinexNav(integer<std::int16_t>(v[4][2])));
+  // RINEX weeks are continuous, but some writers put the broadcast 10-bit week: such a week is taken
+  // as the one nearest the record's own date.
+  const int week = integer<std::int16_t>(v[4][2]);
+  e.week = integer<std::uint16_t>(week < 1024 && d >= 0 ? gnss::resolveWeek(week, 1024, static_cast<int>(d / 7))
+                                                        : gnss::weekFromRinexNav(week));
   e.accuracy = integer<std::int16_t>(v[5][0]);
   e.bHealth = integer<std::uint8_t>(v[5][1]);
   e.blFlag = e.bHealth == 0 ? 1 : 0;
@@ -259,12 +270,16 @@ std::string COrbit::header(int versionIndex, char system, std::time_t now) const
                   static_cast<int>(m_leapSeconds));
     h += line;
   }
-  if (system == 'G') {
+  // Ionosphere and UTC values only when some were received: zeros would tell a user's software that
+  // the ionosphere is absent and UTC equals GPS time.
+  const bool v3 = isVersion3(versionIndex);
+  if (system == 'G' && m_gpsIono.valid) {
     IonoUtcSet s = m_gpsIono;
-    if (s.valid && s.w < 1024 && !m_gps.empty())
-      s.w += (m_gps.front().record().week / 256) * 256;
-    h += ionoLines("GPSA", "GPSB", "GPUT", s);
-  } else if (system == 'C') {
+    // The reference week of the UTC parameters may be sent modulo 256 (or 1024).
+    if (s.w < 1024 && !m_gps.empty())
+      s.w = gnss::resolveWeek(static_cast<int>(s.w), s.w < 256 ? 256 : 1024, m_gps.front().record().week);
+    h += ionoLines(v3, "GPSA", "GPSB", "GPUT", s);
+  } else if (system == 'C' && (m_bdsIono.valid || m_gpsIono.valid)) {
     IonoUtcSet s = m_bdsIono;
     const int firstWeek = m_beidou.empty() ? 0 : m_beidou.front().record().week;
     if (s.valid && m_gpsIono.valid) {
@@ -276,7 +291,7 @@ std::string COrbit::header(int versionIndex, char system, std::time_t now) const
       s = m_gpsIono;
       s.w = firstWeek;
     }
-    h += ionoLines("COMA", "COMB", "BDUT", s);
+    h += ionoLines(v3, "COMA", "COMB", "BDUT", s);
   }
   if (system == 'G' || system == 'C')
     h += "                                                            END OF HEADER\n";

@@ -150,15 +150,33 @@ double timeDifference(GpsTime a, GpsTime b) {
 
 int fullWeekFromSubframe(int week10) { return week10 < 1024 ? week10 + 1024 : week10; }
 
+int resolveWeek(int week, int modulus, int referenceWeek) {
+  if (referenceWeek <= 0 || modulus <= 0) return week;
+  const int r = ((week % modulus) + modulus) % modulus;
+  // The candidate at or below the reference, and the one after it.
+  const int below = referenceWeek - (((referenceWeek - r) % modulus) + modulus) % modulus;
+  const int above = below + modulus;
+  return (referenceWeek - below) < (above - referenceWeek) ? below : above;
+}
+
 int fullWeekFromReference(int week10, int referenceWeek) {
-  return referenceWeek >= 1024 ? week10 + 1024 : week10;
+  return referenceWeek > 0 ? resolveWeek(week10, 1024, referenceWeek) : fullWeekFromSubframe(week10);
+}
+
+int galileoWeekToGps(int gstWeek, int referenceGpsWeek) {
+  return referenceGpsWeek > 0 ? resolveWeek(gstWeek + 1024, 4096, referenceGpsWeek) : gstWeek + 1024;
+}
+
+int beidouWeekToGps(int bdtWeek, int referenceGpsWeek) {
+  return referenceGpsWeek > 0 ? resolveWeek(bdtWeek + kBdtWeekOffset, 8192, referenceGpsWeek)
+                              : bdtWeek + kBdtWeekOffset;
 }
 
 int weekFromRinexNav(int week) { return week < 400 ? week + 1024 : week; }
 
 int storeWeek(int week) { return week < 1024 ? week + 1024 : week; }
 
-int bdtWeekToGps(int week) { return week < kBdtWeekOffset ? week + kBdtWeekOffset : week; }
+int bdtWeekToGps(int week) { return week + kBdtWeekOffset; }
 
 GpsTime gpsToBdt(GpsTime gps) {
   return normalised({gps.week - kBdtWeekOffset, gps.sow - kBdtSecondsBehindGps});
@@ -167,8 +185,6 @@ GpsTime gpsToBdt(GpsTime gps) {
 GpsTime bdtToGps(GpsTime bdt) {
   return normalised({bdt.week + kBdtWeekOffset, bdt.sow + kBdtSecondsBehindGps});
 }
-
-int glonassDecodedLeapSeconds(int gpsWeek) { return gpsWeek > 1563 ? 15 : 14; }
 
 double moscowToUtcSecondsOfDay(double moscowSecondsOfDay) {
   double t = moscowSecondsOfDay - kMoscowMinusUtc;

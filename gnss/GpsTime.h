@@ -79,12 +79,27 @@ double timeDifference(GpsTime a, GpsTime b);
 
 // --- Week-number rules ---------------------------------------------------------------------------
 
-// 10-bit week of GPS subframe 1 as the decoding library takes it: below 1024 gets 1024 added.
+// A broadcast week number is the full week modulo 2^n (GPS 10 bits, Galileo 12, BeiDou 13). Resolved
+// against a full week known from elsewhere (the receiver's message header, the observation time): the
+// full week congruent to `week` modulo `modulus` nearest to `referenceWeek` (a tie takes the later one).
+// Without a reference (0 or below) the week is returned as it is.
+int resolveWeek(int week, int modulus, int referenceWeek);
+
+// 10-bit week of GPS subframe 1 without any reference: below 1024 gets 1024 added (right only from
+// 1999-08-22 to 2019-04-06; use fullWeekFromReference wherever a full week is known).
 int fullWeekFromSubframe(int week10);
 
-// 10-bit week as the program's own subframe decoder takes it: 1024 is added when the week the
-// receiver put in the message header is 1024 or more.
+// 10-bit (or already full) GPS week resolved against the full week the receiver gives, e.g. in its
+// message header; without a usable reference, fullWeekFromSubframe.
 int fullWeekFromReference(int week10, int referenceWeek);
+
+// Galileo (GST) week, 12 bits, as the continuous GPS week (GST week 0 began with GPS week 1024),
+// resolved against a full GPS week.
+int galileoWeekToGps(int gstWeek, int referenceGpsWeek);
+
+// BeiDou (BDT) week, 13 bits, as the GPS week (BDT week 0 began with GPS week 1356), resolved
+// against a full GPS week (without one: BDT week + 1356).
+int beidouWeekToGps(int bdtWeek, int referenceGpsWeek);
 
 // Week read from a RINEX navigation file: below 400 gets 1024 added.
 int weekFromRinexNav(int week);
@@ -92,17 +107,13 @@ int weekFromRinexNav(int week);
 // Week as the navigation store keeps it: below 1024 gets 1024 added.
 int storeWeek(int week);
 
-// A BeiDou (BDT) week as a GPS week: below 1356 gets 1356 added; larger values are taken as
-// already being GPS weeks.
+// A BeiDou (BDT) week of a record as a GPS week: BDT week + 1356.
 int bdtWeekToGps(int week);
 
 // BDT <-> GPS time (BDT = GPS time - 14 s, BDT week = GPS week - 1356).
 GpsTime gpsToBdt(GpsTime gps);
 GpsTime bdtToGps(GpsTime bdt);
 
-// GPS - UTC in seconds used when decoded GLONASS ephemerides are turned into GPS time:
-// 15 s for GPS weeks above 1563, 14 s otherwise.
-int glonassDecodedLeapSeconds(int gpsWeek);
 
 // GLONASS frame times are Moscow time: UTC seconds of day = Moscow seconds of day - 10800,
 // wrapped into [0, 86400).

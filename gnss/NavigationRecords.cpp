@@ -1,6 +1,9 @@
 #include "gnss/NavigationRecords.h"
 
+#include <cmath>
 #include <cstdio>
+
+#include "gnss/GnssConstants.h"
 
 #include "gnss/GpsTime.h"
 #include "gnss/RinexNumber.h"
@@ -23,10 +26,11 @@ std::string lineV3(double a, double b, double c, double d)
   return "    " + v3(a) + v3(b) + v3(c) + v3(d) + "\n";
 }
 
+// The two-digit year is zero-padded ("09"), as are all fields of the version 3 epoch ("00").
 std::string epochV2(unsigned id, const CalendarTime& c)
 {
   char text[64];
-  std::snprintf(text, sizeof text, "%02u %2u %2u %2u %2u %2u %4.1lf", id % 100u, static_cast<unsigned>(c.year % 100),
+  std::snprintf(text, sizeof text, "%02u %02u %2u %2u %2u %2u %4.1lf", id % 100u, static_cast<unsigned>(c.year % 100),
                 static_cast<unsigned>(c.month), static_cast<unsigned>(c.day), static_cast<unsigned>(c.hour),
                 static_cast<unsigned>(c.minute), c.second);
   return text;
@@ -35,7 +39,7 @@ std::string epochV2(unsigned id, const CalendarTime& c)
 std::string epochV3(char system, unsigned id, const CalendarTime& c)
 {
   char text[64];
-  std::snprintf(text, sizeof text, "%c%02u %4u %2u %2u %2u %2u %2d", system, id % 100u,
+  std::snprintf(text, sizeof text, "%c%02u %4u %02u %02u %02u %02u %02d", system, id % 100u,
                 static_cast<unsigned>(c.year), static_cast<unsigned>(c.month), static_cast<unsigned>(c.day),
                 static_cast<unsigned>(c.hour), static_cast<unsigned>(c.minute), c.wholeSecond());
   return text;
@@ -102,13 +106,40 @@ std::string gpsRecordV3(const tag_ServerEphemeris& e, bool beidou, int leapSecon
   return s;
 }
 
+GlonassRinexValues glonassRinexValues(const tag_VormGloEphemeris& e, int decimals)
+{
+  GlonassRinexValues v;
+  const GpsTime tb = normalised({e.uRefWeek, e.dRefTime});
+  v.epoch = gpsToCalendarRounded(tb.week, tb.sow, decimals);
+  // tk of the decoded message is Moscow time; of the strings, already UTC.
+  const double tkUtc = e.uMsgID == 723 ? moscowToUtcSecondsOfDay(static_cast<double>(e.dwTk))
+                                       : std::fmod(static_cast<double>(e.dwTk), kSecondsPerDay);
+  v.frameTimeOfDay = tkUtc;
+  // The frame lies within hours of tb: on tb's day, or the day before or after it.
+  double tk = std::floor(tb.sow / kSecondsPerDay) * kSecondsPerDay + tkUtc;
+  if (tk - tb.sow > kSecondsPerDay / 2)
+    tk -= kSecondsPerDay;
+  else if (tb.sow - tk > kSecondsPerDay / 2)
+    tk += kSecondsPerDay;
+  v.frameTimeOfWeek = normalised({tb.week, tk}).sow;
+  // A GLONASS orbit has a radius of about 25,500 km: a position of more than 100,000 is in metres.
+  const double scale = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z) > 1e5 ? 1e-3 : 1.0;
+  const double p[3] = {e.x, e.y, e.z}, s[3] = {e.vx, e.vy, e.vz}, a[3] = {e.ax, e.ay, e.az};
+  for (int i = 0; i < 3; ++i) {
+    v.position[i] = p[i] * scale;
+    v.velocity[i] = s[i] * scale;
+    v.acceleration[i] = a[i] * scale;
+  }
+  return v;
+}
+
 std::string glonassRecordV3(const tag_VormGloEphemeris& e)
 {
-  const CalendarTime c = gpsToCalendarRounded(e.uRefWeek, e.dRefTime, 0);
-  std::string s = epochV3('R', e.uSloto, c) + v3(-e.tau) + v3(e.gamma) + v3(e.dwTk) + "\n";
-  s += lineV3(e.x, e.vx, e.ax, e.dwHealth);
-  s += lineV3(e.y, e.vy, e.ay, e.iFreqNumber);
-  s += lineV3(e.z, e.vz, e.az, e.dwAge);
+  const GlonassRinexValues g = glonassRinexValues(e, 0);
+  std::string s = epochV3('R', e.uSloto, g.epoch) + v3(-e.tau) + v3(e.gamma) + v3(g.frameTimeOfWeek) + "\n";
+  s += lineV3(g.position[0], g.velocity[0], g.acceleration[0], e.dwHealth);
+  s += lineV3(g.position[1], g.velocity[1], g.acceleration[1], e.iFreqNumber);
+  s += lineV3(g.position[2], g.velocity[2], g.acceleration[2], e.dwAge);
   return s;
 }
 

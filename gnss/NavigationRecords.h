@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gnss/GpsTime.h"
+
 #include "Ketrova3/Ketrova3Records.h"
 
 namespace gnss::navrec {
@@ -16,6 +18,20 @@ void makeIodConsistent(tag_ServerEphemeris& e);
 // line for PRN 20 and above (the stored record is not changed).
 std::string gpsRecordV2(const tag_ServerEphemeris& e, bool beidou, int leapSeconds);
 std::string gpsRecordV3(const tag_ServerEphemeris& e, bool beidou, int leapSeconds);
+
+// A GLONASS ephemeris in the units and time scales of RINEX: the epoch is tb in UTC, the frame time
+// tk in seconds of the UTC day (version 2) and of the UTC week (version 3), the state vector in km,
+// km/s and km/s^2. Records of the receiver's decoded message (723) hold metres and a Moscow tk;
+// records decoded from the strings hold km and a UTC tk; the size of the position tells the units.
+struct GlonassRinexValues {
+  CalendarTime epoch;
+  double frameTimeOfDay = 0.0;
+  double frameTimeOfWeek = 0.0;
+  double position[3] = {};
+  double velocity[3] = {};
+  double acceleration[3] = {};
+};
+GlonassRinexValues glonassRinexValues(const tag_VormGloEphemeris& e, int decimals);
 
 // GLONASS version-3 record (version 2 comes from the decoding library).
 std::string glonassRecordV3(const tag_VormGloEphemeris& e);

@@ -11,6 +11,7 @@
 #include "gnss/COrbit.h"
 #include "gnss/Crc32.h"
 #include "gnss/GpsTime.h"
+#include "gnss/LeapSeconds.h"
 #include "gnss/LittleEndian.h"
 #include "gnss/RinexNumber.h"
 #include "rinex/HeldEpochStore.h"
@@ -133,6 +134,9 @@ void CObsFile::reset() {
   m_bdsEph.clear();
   m_gloEph.clear();
   m_galEph.clear();
+  m_gpsIonoUtc = {};
+  m_leapSeconds = 0;
+  m_leapReceived = false;
   m_rinexTypes = 0;
   m_posC1 = m_posP1 = m_posP2 = m_posL1 = m_posL2 = -1;
   m_rinexTypesRead = false;
@@ -456,6 +460,8 @@ int CObsFile::scanRaw(int markerNameMethod) {
           const int band = (type == 0 || type == 4) ? 0 : (type == 1 || type == 5) ? 1 : 2;
           m_bdsI[band] = true;
         }
+      } else if (id == 8) {
+        noteIonUtcLog(b, bodyLength, headerWeek, le::u32(frame.data() + 16) / 1000.0);
       } else if (id == 106) {
         ++m_meteoB;
       } else if (id == 108) {
@@ -521,6 +527,7 @@ int CObsFile::scanRaw(int markerNameMethod) {
     }
   }
   close();
+  if (m_epochCount > 0) settleLeapSeconds(firstWeekOfEpochs, firstT);
   if (positions > 0) m_approx = sum;
   if (positions == 0 || !hasApproxPosition()) {
     gnss::Vector3 p;
@@ -541,12 +548,114 @@ int CObsFile::scanRaw(int markerNameMethod) {
   return kScanOk;
 }
 
+void CObsFile::noteIonUtcLog(const std::uint8_t* b, std::size_t length, int headerWeek, double headerSeconds) {
+  // The first complete log counts, as the navigation header holds one set.
+  if (m_gpsIonoUtc.valid || length < 104) return;
+  COrbit::IonoUtcSet s;
+  for (int i = 0; i < 4; ++i) {
+    s.alpha[i] = le::f64(b + 8 * i);
+    s.beta[i] = le::f64(b + 32 + 8 * i);
+  }
+  s.w = le::u32(b + 64);
+  s.t = le::u32(b + 68);
+  s.a0 = le::f64(b + 72);
+  s.a1 = le::f64(b + 80);
+  s.valid = true;
+  for (double v : {s.alpha[0], s.alpha[1], s.alpha[2], s.alpha[3], s.beta[0], s.beta[1], s.beta[2], s.beta[3], s.a0, s.a1})
+    if (!std::isfinite(v)) return;
+  m_gpsIonoUtc = s;
+  gnss::UtcLeapParameters p;
+  p.weekLsf = static_cast<int>(le::u32(b + 88) & 0xFFFF);
+  p.dayNumber = static_cast<int>(le::u32(b + 92) & 0xFF);
+  p.deltaTls = le::i32(b + 96);
+  p.deltaTlsf = le::i32(b + 100);
+  if (const auto leap = gnss::leapSecondsFromUtcMessage(p, {headerWeek, headerSeconds})) {
+    m_leapSeconds = *leap;
+    m_leapReceived = true;
+  }
+}
+
+void CObsFile::noteNavigationHeaderLine(const std::string& line) {
+  // GPS ionosphere and UTC values of a RINEX 2 or 3 navigation header.
+  const std::string l = label(line);
+  auto numbers = [&](std::size_t from, std::size_t width, int n, double* out) {
+    const std::string text = gnss::navExponentsToE(line);
+    for (int i = 0; i < n; ++i) {
+      if (from + (i + 1) * width > text.size()) return false;
+      char* end = nullptr;
+      const std::string field = text.substr(from + i * width, width);
+      out[i] = std::strtod(field.c_str(), &end);
+      if (end == field.c_str()) return false;
+    }
+    return true;
+  };
+  // Version 2 labels its lines ("ION ALPHA"), version 3 names the set in the line ("GPSA ").
+  const bool alpha = l.rfind("ION ALPHA", 0) == 0 || (l.rfind("IONOSPHERIC CORR", 0) == 0 && line.rfind("GPSA", 0) == 0);
+  const bool beta = l.rfind("ION BETA", 0) == 0 || (l.rfind("IONOSPHERIC CORR", 0) == 0 && line.rfind("GPSB", 0) == 0);
+  const std::size_t from = line.rfind("GPS", 0) == 0 ? 5 : 2;
+  if (alpha) {
+    if (numbers(from, 12, 4, m_gpsIonoUtc.alpha)) m_gpsIonoUtc.valid = true;
+  } else if (beta) {
+    numbers(from, 12, 4, m_gpsIonoUtc.beta);
+  } else if (l.rfind("DELTA-UTC", 0) == 0) {
+    double a[2] = {};
+    if (numbers(3, 19, 2, a)) {
+      m_gpsIonoUtc.a0 = a[0];
+      m_gpsIonoUtc.a1 = a[1];
+      m_gpsIonoUtc.t = std::atof(line.substr(41, 9).c_str());
+      m_gpsIonoUtc.w = std::atof(line.substr(50, 9).c_str());
+    }
+  } else if (l.rfind("TIME SYSTEM CORR", 0) == 0 && line.rfind("GPUT", 0) == 0) {
+    double a[2] = {};
+    if (numbers(5, 17, 1, a) && numbers(22, 16, 1, a + 1)) {
+      m_gpsIonoUtc.a0 = a[0];
+      m_gpsIonoUtc.a1 = a[1];
+      m_gpsIonoUtc.t = std::atof(line.substr(38, 7).c_str());
+      m_gpsIonoUtc.w = std::atof(line.substr(45, 5).c_str());
+    }
+  } else if (l.rfind("LEAP SECONDS", 0) == 0) {
+    const int leap = std::atoi(line.substr(0, 6).c_str());
+    if (leap > 0 && leap < 64) {
+      m_leapSeconds = leap;
+      m_leapReceived = true;
+    }
+  }
+}
+
+void CObsFile::settleLeapSeconds(int week, double sow) {
+  if (!m_leapReceived) m_leapSeconds = gnss::leapSecondsAtGps({week, sow});
+}
+
 bool CObsFile::collectEphemerides(COrbit& store) {
-  if (m_kind == KindRinex) collectRinexNavigation();
+  if (m_kind == KindRinex) {
+    collectRinexNavigation();
+    if (m_epochCount > 0) settleLeapSeconds(m_firstWeek, m_startSecond);
+  }
   int added = 0;
   for (const auto& e : m_gpsEph) added += store.insertGps(e) ? 1 : 0;
   for (const auto& e : m_bdsEph) added += store.appendBeidou(e) ? 1 : 0;
-  for (const auto& e : m_gloEph) added += store.appendGlonass(e) ? 1 : 0;
+  for (auto g : m_gloEph) {
+    // A GLONASS reference time was put into UTC with the leap seconds known to the library; the
+    // receiver's own UTC log has the last word.
+    if (m_leapReceived && g.uSlipSecond != 0 && g.uSlipSecond != m_leapSeconds) {
+      g.dRefTime += static_cast<int>(g.uSlipSecond) - m_leapSeconds;
+      g.uSlipSecond = static_cast<std::uint16_t>(m_leapSeconds);
+    }
+    added += store.appendGlonass(g) ? 1 : 0;
+  }
+  store.setLeapSeconds(m_leapSeconds);
+  if (m_gpsIonoUtc.valid) store.setGpsIonoUtc(m_gpsIonoUtc);
+  for (const auto& e : m_bdsEph) {
+    if (!e.bIonoValid) continue;
+    COrbit::IonoUtcSet s;
+    for (int i = 0; i < 4; ++i) {
+      s.alpha[i] = e.alpha[i];
+      s.beta[i] = e.beita[i];
+    }
+    s.valid = true;
+    store.setBeidouIono(s);
+    break;
+  }
   for (const auto& e : m_galEph) added += store.appendGalileo(e.first, e.second) ? 1 : 0;
   return added > 0;
 }
@@ -764,6 +873,7 @@ void CObsFile::collectRinexNavigation() {
   int version = 1;
   bool headerDone = false;
   while (readLine(line)) {
+    noteNavigationHeaderLine(line);
     if (label(line).find("RINEX VERSION / TYPE") != std::string::npos) version = std::atoi(line.c_str());
     if (label(line).find("END OF HEADER") != std::string::npos) {
       headerDone = true;

@@ -14,6 +14,7 @@
 
 #include "Ketrova3/Ketrova3Records.h"
 #include "gnss/ApproxPosition.h"
+#include "gnss/COrbit.h"
 #include "gnss/Geodesy.h"
 #include "rinex/ObsEpochRecord.h"
 
@@ -123,6 +124,8 @@ class CObsFile {
   int meteoCountB() const { return m_meteoB; }
   int eventCount() const { return m_eventCount; }
   int firstWeek() const { return m_firstWeek; }
+  // GPS - UTC of the file's time (0 before the scan).
+  int leapSeconds() const { return m_leapSeconds; }
   // The largest satellite number seen by the scan (decides the version 2 system text).
   int maxSatelliteNumber() const { return m_maxSat; }
   bool hasApproxPosition() const { return m_approx.B != 0.0 || m_approx.L != 0.0 || m_approx.H != 0.0; }
@@ -206,6 +209,14 @@ class CObsFile {
   std::vector<tag_ServerEphemeris> m_gpsEph, m_bdsEph;
   std::vector<tag_VormGloEphemeris> m_gloEph;
   std::vector<std::pair<tag_GalileoEphemeris, int>> m_galEph;
+  // Ionosphere and UTC parameters (the receiver's first IONUTC log, or a RINEX navigation header) and
+  // GPS - UTC: from that log or header when given, else from the leap-second table at the first epoch.
+  COrbit::IonoUtcSet m_gpsIonoUtc;
+  int m_leapSeconds = 0;
+  bool m_leapReceived = false;
+  void noteIonUtcLog(const std::uint8_t* body, std::size_t length, int headerWeek, double headerSeconds);
+  void noteNavigationHeaderLine(const std::string& line);
+  void settleLeapSeconds(int week, double sow);
 
   // RINEX input.
   int m_rinexTypes = 0;

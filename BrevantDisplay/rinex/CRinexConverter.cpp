@@ -153,6 +153,7 @@ class ConversionRun {
       in.bdsQ[b] = m_scan.bdsQ(b);
     }
     in.now = m_o.now ? m_o.now : std::time(nullptr);
+    in.leapSeconds = m_scan.leapSeconds();
     put(RinexObsHeader::observationHeader(in));
   }
 

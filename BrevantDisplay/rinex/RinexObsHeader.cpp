@@ -48,6 +48,11 @@ bool any(std::uint32_t mask, std::initializer_list<int> bits) {
   return false;
 }
 
+// GPS - UTC, which a reader needs to date the GLONASS observations and ephemerides in UTC.
+std::string leapLine(int leapSeconds) {
+  return leapSeconds > 0 ? format("%6d%54sLEAP SECONDS        \r\n", leapSeconds, "") : std::string();
+}
+
 }  // namespace
 
 bool isVersion3(int v) { return v >= 2; }
@@ -126,6 +131,7 @@ std::string observationHeader(const Input& in) {
     }
     h += format("%10.3lf", in.interval) + std::string(50, ' ') + "INTERVAL            \r\n";
     h += timeLine(in.firstObs, "TIME OF FIRST OBS   ");
+    h += leapLine(in.leapSeconds);
     h += std::string(60, ' ') + "END OF HEADER       \r\n";
     return h;
   }
@@ -184,6 +190,7 @@ std::string observationHeader(const Input& in) {
     }
     h += pad60(format(" C1C %8.3f C1P %8.3f C2C %8.3f C2P %8.3f", 0.0, 0.0, 0.0, 0.0)) + "GLONASS COD/PHS/BIS\r\n";
   }
+  h += leapLine(in.leapSeconds);
   h += std::string(60, ' ') + "COMMENT\r\n";
   h += format("%60sEND OF HEADER       \r\n", "");
   return h;

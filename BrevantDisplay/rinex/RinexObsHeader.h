@@ -26,6 +26,7 @@ struct Input {
   gnss::CalendarTime firstObs{};
   bool bdsI[3] = {}, bdsQ[3] = {};
   std::time_t now = 0;             // UTC time for the version 3 program line
+  int leapSeconds = 0;             // GPS - UTC; a LEAP SECONDS line when above 0
 };
 
 bool isVersion3(int versionIndex);

@@ -197,9 +197,9 @@ TEST(NavigationStore, BeidouDatesAndLastLine)
     EXPECT_EQ(c.year, 2015);
     char expect[64];
     if (v3)
-      std::snprintf(expect, sizeof expect, "C25 %4d %2d %2d %2d %2d %2d", c.year, c.month, c.day, c.hour, c.minute, 0);
+      std::snprintf(expect, sizeof expect, "C25 %4d %02d %02d %02d %02d %02d", c.year, c.month, c.day, c.hour, c.minute, 0);
     else
-      std::snprintf(expect, sizeof expect, "25 %2d %2d %2d %2d %2d %4.1f", c.year % 100, c.month, c.day, c.hour,
+      std::snprintf(expect, sizeof expect, "25 %02d %2d %2d %2d %2d %4.1f", c.year % 100, c.month, c.day, c.hour,
                     c.minute, 0.0);
     EXPECT_EQ(rec[0].substr(0, std::strlen(expect)), expect) << version;
     EXPECT_EQ(orbitValue(rec[7], 0, v3), 3614.0) << "PRN 25: toc + L";
@@ -278,15 +278,16 @@ TEST(NavigationStore, GalileoSourcesClockSisaAndHealth)
   EXPECT_EQ(gnss::navrec::galileoHealthFlags(h), (1 << 3) | (1 << 4));
 }
 
+// RINEX wants km, km/s and km/s^2, tb in UTC and the frame time tk in seconds of the UTC week.
 TEST(NavigationStore, GlonassVersion3Record)
 {
   tag_VormGloEphemeris g{};
   g.uSloto = 7;
   g.uRefWeek = 1590;
-  g.dRefTime = 345600 + 900;
+  g.dRefTime = 345600 + 900;  // Thursday 00:15:00 UTC
   g.tau = 1.25e-5;
   g.gamma = 9.09e-13;
-  g.dwTk = 86370;
+  g.dwTk = 86370;  // 23:59:30 UTC: the frame of the evening before
   g.x = 12345.6789;
   g.vx = -1.2;
   g.ax = 9.3e-10;
@@ -298,13 +299,26 @@ TEST(NavigationStore, GlonassVersion3Record)
   const std::string text = gnss::navrec::glonassRecordV3(g);
   const auto l = navtest::lines(text);
   ASSERT_EQ(l.size(), 4u);
-  EXPECT_EQ(l[0].substr(0, 23), "R07 2010  7  1  0 15  0");
+  EXPECT_EQ(l[0].substr(0, 23), "R07 2010 07 01 00 15 00");
   EXPECT_EQ(std::strtod(gnss::navExponentsToE(l[0].substr(23, 19)).c_str(), nullptr), -1.25e-5);
+  EXPECT_EQ(std::strtod(gnss::navExponentsToE(l[0].substr(61, 19)).c_str(), nullptr), 345600.0 - 30.0)
+      << "tk in seconds of the UTC week, on the day before tb";
   EXPECT_EQ(orbitValue(l[1], 0, true), 12345.6789);
   EXPECT_EQ(orbitValue(l[2], 3, true), -4.0);
   EXPECT_EQ(orbitValue(l[3], 3, true), 3.0);
   for (const auto& line : l)
     EXPECT_EQ(line.size(), 80u) << line;
+
+  // The receiver's decoded message: metres and a Moscow tk; the text is the same.
+  tag_VormGloEphemeris m = g;
+  m.uMsgID = 723;
+  m.x *= 1000.0;
+  m.y *= 1000.0;
+  m.z *= 1000.0;
+  m.vx *= 1000.0;
+  m.ax *= 1000.0;
+  m.dwTk = (86370 + 10800) % 86400;
+  EXPECT_EQ(gnss::navrec::glonassRecordV3(m), text);
 }
 
 TEST(NavigationStore, RecordLineWidths)
@@ -340,10 +354,15 @@ TEST(NavigationStore, HeadersByVersionAndSystem)
   EXPECT_EQ(h2[0], "     2.10           N: GPS NAV DATA                         RINEX VERSION / TYPE");
   EXPECT_EQ(h2[1], "Melvane                                 20260612 010203 UTC PGM / RUN BY / DATE ");
   EXPECT_EQ(h2[2], "    15                                                      LEAP SECONDS        ");
-  EXPECT_EQ(h2[3], "GPSA   4.6570D-09  0.0000D+00  0.0000D+00  0.0000D+00       IONOSPHERIC CORR");
-  EXPECT_EQ(h2[4], "GPSB   8.1920D+04  0.0000D+00  0.0000D+00  0.0000D+00       IONOSPHERIC CORR");
-  EXPECT_EQ(h2[5], "GPUT -8.3819031715D-09-2.131628207D-14 503808 1590          TIME SYSTEM CORR");
+  // Version 2 has its own labels and layouts.
+  EXPECT_EQ(h2[3], "    4.6570D-09  0.0000D+00  0.0000D+00  0.0000D+00          ION ALPHA           ");
+  EXPECT_EQ(h2[4], "    8.1920D+04  0.0000D+00  0.0000D+00  0.0000D+00          ION BETA            ");
+  EXPECT_EQ(h2[5], "   -8.381903171540D-09-2.131628207280D-14   503808     1590 DELTA-UTC: A0,A1,T,W");
   EXPECT_EQ(h2[6], "                                                            END OF HEADER");
+  const auto v3 = navtest::lines(store.gpsFileText(3, kNow));
+  EXPECT_EQ(v3[3], "GPSA   4.6570D-09  0.0000D+00  0.0000D+00  0.0000D+00       IONOSPHERIC CORR");
+  EXPECT_EQ(v3[4], "GPSB   8.1920D+04  0.0000D+00  0.0000D+00  0.0000D+00       IONOSPHERIC CORR");
+  EXPECT_EQ(v3[5], "GPUT -8.3819031715D-09-2.131628207D-14 503808 1590          TIME SYSTEM CORR");
   for (int i = 0; i <= 6; ++i)
     EXPECT_GE(h2[i].size(), 73u);
   const auto h3 = navtest::lines(store.gpsFileText(3, kNow));
@@ -360,8 +379,10 @@ TEST(NavigationStore, HeadersByVersionAndSystem)
   store.appendBeidou(gpsEph(6, 500, 0));
   const auto b2 = navtest::lines(store.beidouFileText(0, kNow));
   EXPECT_EQ(b2[0], "     2.10           C: COMPASS/BDS NAV DATA                 RINEX VERSION / TYPE");
-  EXPECT_EQ(b2[3], "COMA   0.0000D+00  1.0000D-08  0.0000D+00  0.0000D+00       IONOSPHERIC CORR");
-  EXPECT_EQ(b2[5], "BDUT -8.3819031715D-09-2.131628207D-14      0  500          TIME SYSTEM CORR");
+  EXPECT_EQ(b2[3], "    0.0000D+00  1.0000D-08  0.0000D+00  0.0000D+00          ION ALPHA           ");
+  const auto b3v = navtest::lines(store.beidouFileText(3, kNow));
+  EXPECT_EQ(b3v[3], "COMA   0.0000D+00  1.0000D-08  0.0000D+00  0.0000D+00       IONOSPHERIC CORR");
+  EXPECT_EQ(b3v[5], "BDUT -8.3819031715D-09-2.131628207D-14      0  500          TIME SYSTEM CORR");
   EXPECT_EQ(navtest::lines(store.beidouFileText(2, kNow))[0],
             "     3.01           N: GNSS NAV DATA    C: BeiDou/BDS       RINEX VERSION / TYPE");
   // Without its own set, BeiDou takes all of the GPS set and the first BeiDou week.
@@ -369,6 +390,18 @@ TEST(NavigationStore, HeadersByVersionAndSystem)
   const auto b3 = navtest::lines(store.beidouFileText(3, kNow));
   EXPECT_EQ(b3[3], "COMA   4.6570D-09  0.0000D+00  0.0000D+00  0.0000D+00       IONOSPHERIC CORR");
   EXPECT_EQ(b3[5], "BDUT -8.3819031715D-09-2.131628207D-14 503808  500          TIME SYSTEM CORR");
+
+  // Nothing received, nothing written: zeros would say there is no ionosphere and UTC equals GPS time.
+  COrbit bare;
+  bare.appendGps(gpsEph(1, 1590, 0));
+  bare.appendBeidou(gpsEph(6, 500, 0));
+  for (int version : {0, 3})
+    for (const std::string& text : {bare.gpsFileText(version, kNow), bare.beidouFileText(version, kNow)}) {
+      EXPECT_EQ(text.find("ION ALPHA"), std::string::npos) << text;
+      EXPECT_EQ(text.find("CORR"), std::string::npos) << text;
+      EXPECT_EQ(text.find("DELTA-UTC"), std::string::npos) << text;
+      EXPECT_EQ(text.find("LEAP"), std::string::npos) << text;
+    }
 
   store.appendGalileo(galEph(true, false), 1590);
   store.setLeapSeconds(0);

@@ -200,11 +200,45 @@ TEST(GpsWeekRules, RollOverAndSystemWeeks) {
 
   EXPECT_EQ(gnss::bdtWeekToGps(500), 1856);
   EXPECT_EQ(gnss::bdtWeekToGps(0), 1356);
-  EXPECT_EQ(gnss::bdtWeekToGps(1856), 1856);
+  // BDT weeks pass 1356 in 2032: they are still BDT weeks.
+  EXPECT_EQ(gnss::bdtWeekToGps(1400), 2756);
+}
 
-  EXPECT_EQ(gnss::glonassDecodedLeapSeconds(1562), 14);
-  EXPECT_EQ(gnss::glonassDecodedLeapSeconds(1563), 14);
-  EXPECT_EQ(gnss::glonassDecodedLeapSeconds(1564), 15);
+// A broadcast week is the full week modulo 2^n; the full week nearest the receiver's own week is meant.
+TEST(GpsWeekRules, BroadcastWeeksResolvedAgainstTheReceiversWeek) {
+  struct Case {
+    const char* what;
+    int broadcast, reference, full;
+  };
+  const Case gps[] = {
+      {"2026: 10-bit 373 in week 2421", 373, 2421, 2421},
+      {"2009 recording", 538, 1562, 1562},
+      {"last week before the 1999 roll-over", 1023, 1023, 1023},
+      {"first week after it", 0, 1024, 1024},
+      {"header one week ahead of the subframe", 1023, 1024, 1023},
+      {"subframe already in the new week", 0, 1023, 1024},
+      {"last week before the 2019 roll-over", 1023, 2047, 2047},
+      {"first week after it", 0, 2048, 2048},
+      {"2019 roll-over, header in the old week", 0, 2047, 2048},
+      {"last week before the 2038 roll-over", 1023, 3071, 3071},
+      {"first week after it", 0, 3072, 3072},
+      {"2039", 100, 3172, 3172},
+      {"half way: a tie goes to the later week", 512, 2048, 2560},
+      {"no reference: the week as sent", 373, 0, 1397},
+  };
+  for (const Case& c : gps) EXPECT_EQ(gnss::fullWeekFromReference(c.broadcast, c.reference), c.full) << c.what;
+
+  // Galileo: 12-bit GST week, week 0 = GPS week 1024; BeiDou: 13-bit BDT week, week 0 = GPS week 1356.
+  const Case galileo[] = {
+      {"2026", 1397, 2421, 2421}, {"12-bit roll-over in 2078", 0, 5120, 5120}, {"one week early", 4095, 5120, 5119}};
+  for (const Case& c : galileo) EXPECT_EQ(gnss::galileoWeekToGps(c.broadcast, c.reference), c.full) << c.what;
+  const Case beidou[] = {{"2026", 1065, 2421, 2421}, {"2039, past BDT week 1356", 1816, 3172, 3172},
+                         {"week boundary, BDT 14 s behind", 1064, 2421, 2420}, {"no reference", 500, 0, 1856}};
+  for (const Case& c : beidou) EXPECT_EQ(gnss::beidouWeekToGps(c.broadcast, c.reference), c.full) << c.what;
+
+  // The UTC reference week of the ionosphere/UTC set may come modulo 256.
+  EXPECT_EQ(gnss::resolveWeek(200, 256, 2421), 2504);
+  EXPECT_EQ(gnss::resolveWeek(100, 256, 2421), 2404);
 }
 
 TEST(GpsWeekRules, BeidouTimeIsFourteenSecondsBehind) {

@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A binary message: 28-byte header (sync, header length, id, body length, week and milliseconds),
 // the body and the CRC-32.
-inline Bytes frame(std::uint16_t id, const Bytes& body, bool corruptCrc = false)
+inline Bytes frame(std::uint16_t id, const Bytes& body, bool corruptCrc = false, std::uint16_t headerWeek = 1562)
 {
     Bytes f(28, 0);
     f[0] = 0xAA;
@@ -24,7 +24,7 @@ inline Bytes frame(std::uint16_t id, const Bytes& body, bool corruptCrc = false)
     f[3] = 28;
     gnss::le::put16(&f[4], id);
     gnss::le::put16(&f[8], static_cast<std::uint16_t>(body.size()));
-    gnss::le::put16(&f[14], 1562);
+    gnss::le::put16(&f[14], headerWeek);
     gnss::le::put32(&f[16], 515220000u);
     f.insert(f.end(), body.begin(), body.end());
     std::uint32_t crc = gnss::crc32(f.data(), f.size());

@@ -119,8 +119,10 @@ TEST(GlonassEphemeris, DecodedMessageFillsTheRecordAndAnswersZero)
         int leap;
     };
     const Case cases[] = {
-        // Without a usable offset in the message: 15 s after week 1563, else 14 s.
-        {1600, 0, 15}, {1564, 0, 15}, {1563, 0, 14}, {1500, 0, 14}, {1600, 10800, 15}, {1600, 20000, 15},
+        // Without a usable offset in the message: the leap-second table at the reference time (15 s
+        // from 2009-01-01, 18 s since 2017; a fixed rule by week was wrong for most of those years).
+        {1600, 0, 15}, {1564, 0, 15}, {1563, 0, 15}, {1500, 0, 14}, {1600, 10800, 15}, {1600, 20000, 15},
+        {2421, 0, 18}, {1927, 0, 17}, {1930, 0, 18},
         // The message's own offset gives the leap seconds of its date.
         {1600, 10785, 15}, {1562, 10785, 15}, {1500, 10786, 14}, {2300, 10782, 18},
     };
@@ -167,7 +169,10 @@ TEST(GlonassEphemeris, RawStringsByTheInterfaceControlDocument)
     EXPECT_EQ(eph.uSloto, 8);
     EXPECT_EQ(eph.iFreqNumber, 6);
     EXPECT_EQ(eph.uRefWeek, 1562);
-    EXPECT_DOUBLE_EQ(eph.dRefTime, 515205.0);
+    // Dated by tb (Moscow time of day in string 2) in UTC, on the day the strings were received.
+    EXPECT_EQ(eph.uSlipSecond, 15);
+    const double tbUtc = std::fmod(eph.dwIssue + 86400.0 - 10800.0, 86400.0);
+    EXPECT_DOUBLE_EQ(eph.dRefTime, 5 * 86400.0 + tbUtc) << eph.dwIssue;
     EXPECT_EQ(eph.dwTk, 83730u) << "02:15:30 Moscow time is 23:15:30 UTC of the day before";
     EXPECT_DOUBLE_EQ(eph.vx, -1234567 * p2(-20));
     EXPECT_DOUBLE_EQ(eph.ax, 7 * p2(-30));

@@ -20,6 +20,8 @@ constexpr double kPi = 3.141592653589793;
 // subframe tables are (after the TLM and HOW words).
 struct GpsMessage {
     std::uint32_t prn = 7;
+    std::uint16_t headerWeek = 1562;  // the receiver's full week
+    std::uint32_t referenceWeek = 1562;
     BitWriter sf[3] = {BitWriter(30), BitWriter(30), BitWriter(30)};
 
     void put(int subframe, std::size_t pos, unsigned len, std::int64_t v)
@@ -30,13 +32,13 @@ struct GpsMessage {
     {
         Bytes b(12);
         gnss::le::put32(&b[0], prn);
-        gnss::le::put32(&b[4], 1562);
+        gnss::le::put32(&b[4], referenceWeek);
         gnss::le::put32(&b[8], 518400);
         for (const BitWriter& w : sf)
             b.insert(b.end(), w.bytes().begin(), w.bytes().end());
         return b;
     }
-    Bytes message(std::uint16_t id = 41) const { return frame(id, body()); }
+    Bytes message(std::uint16_t id = 41) const { return frame(id, body(), false, headerWeek); }
 };
 
 GpsMessage healthyMessage()
@@ -116,27 +118,39 @@ TEST(GpsEphemeris, EveryFieldAtItsPlaceAndScale)
 
 TEST(GpsEphemeris, WeekAccuracyHealthAndIssues)
 {
+    // The 10-bit week is resolved against the receiver's full week in the message header (or, with
+    // none there, the reference week of the body): the full week nearest to it.
     struct Case {
         unsigned week10, ura, health;
+        std::uint16_t headerWeek;
+        std::uint32_t bodyWeek;
         std::uint16_t week;
         std::int16_t accuracy;
         std::uint8_t blFlag;
     };
     const Case cases[] = {
-        {700, 15, 0x20, 1724, 9000, 0},  // 10-bit week below 1024 gains 1024; URA 15 is the last entry
-        {0, 0, 0, 1024, 2, 1},
-        {1023, 6, 0, 2047, 20, 1},
-        {538, 1, 0x3F, 1562, 3, 0},
-        {538, 14, 1, 1562, 4500, 0},
+        {700, 15, 0x20, 1724, 1724, 1724, 9000, 0},  // URA 15 is the last entry
+        {0, 0, 0, 1024, 1024, 1024, 2, 1},           // first week after the 1999 roll-over
+        {1023, 6, 0, 2047, 2047, 2047, 20, 1},
+        {538, 1, 0x3F, 1562, 1562, 1562, 3, 0},
+        {538, 14, 1, 1562, 1562, 1562, 4500, 0},
+        {373, 0, 0, 2421, 2421, 2421, 2, 1},         // 2026: not 1397
+        {0, 0, 0, 2048, 2048, 2048, 2, 1},           // first week after the 2019 roll-over
+        {1023, 0, 0, 2048, 2048, 2047, 2, 1},        // the subframe of the last week, received in the first
+        {0, 0, 0, 3072, 3072, 3072, 2, 1},           // after the 2038 roll-over
+        {373, 0, 0, 0, 2421, 2421, 2, 1},            // no header week: the body's reference week
+        {373, 0, 0, 0, 0, 1397, 2, 1},               // no week at all: 1024 added
     };
     for (const Case& c : cases) {
         GpsMessage m = healthyMessage();
+        m.headerWeek = c.headerWeek;
+        m.referenceWeek = c.bodyWeek;
         m.put(1, 0, 10, c.week10);
         m.put(1, 12, 4, c.ura);
         m.put(1, 16, 6, c.health);
         tag_ServerEphemeris eph = freshRecord();
         ASSERT_EQ(decode(m.message(), eph), 1);
-        EXPECT_EQ(eph.week, c.week) << c.week10;
+        EXPECT_EQ(eph.week, c.week) << c.week10 << " in week " << c.headerWeek;
         EXPECT_EQ(eph.accuracy, c.accuracy) << "URA " << c.ura;
         EXPECT_EQ(eph.bHealth, c.health);
         EXPECT_EQ(eph.blFlag, c.blFlag);

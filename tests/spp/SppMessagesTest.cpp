@@ -176,7 +176,7 @@ TEST(SppMessages, EphemerisWeekAndAccuracyRules) {
   };
   const Case cases[] = {
       {0, 1600, 1724, 2.0}, {3, 1600, 1724, std::pow(2.0, 2.5)}, {8, 1600, 1724, 64.0}, {14, 1000, 700, 4096.0},
-      {15, 1024, 1724, 9999999.99},
+      {15, 1700, 1724, 9999999.99}, {0, 2700, 2748, 2.0},  // the full week nearest the receiver's
   };
   for (const Case& c : cases) {
     Bytes body(12 + 90, 0);

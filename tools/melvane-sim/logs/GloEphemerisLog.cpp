@@ -19,13 +19,16 @@ void GloEphemerisLog::produce(const LogContext& c, Bytes& out) {
     Bytes body;
     BodyWriter w(body);
     w.u16(t.code).u16(static_cast<std::uint16_t>(g->frequency + 7)).u8(1).u8(0);
-    w.u16(static_cast<std::uint16_t>(g->toe.week)).u32(ms).u32(static_cast<std::uint32_t>(SimCalendar::kLeapSeconds));
+    // Time offset: GLONASS time - GPS time, three hours less the leap seconds (10782 s), as receivers send it.
+    w.u16(static_cast<std::uint16_t>(g->toe.week)).u32(ms).u32(static_cast<std::uint32_t>(10800 - SimCalendar::kLeapSeconds));
     w.u16(0).u16(0).u32(tb).u32(static_cast<std::uint32_t>(g->health));
     w.f64(g->position.x).f64(g->position.y).f64(g->position.z);
     w.f64(g->velocity.x).f64(g->velocity.y).f64(g->velocity.z);
     w.f64(g->acceleration.x).f64(g->acceleration.y).f64(g->acceleration.z);
     w.f64(g->tau).f64(0.0).f64(g->gamma);
-    w.u32(static_cast<std::uint32_t>(std::llround(utcOfDay)) >= 30 ? static_cast<std::uint32_t>(std::llround(utcOfDay)) - 30 : 0);
+    // tk: start of the frame that carried the ephemeris, 30 s before tb, in seconds of the Moscow day.
+    const auto moscowOfDay = static_cast<std::uint32_t>(std::llround(std::fmod(utcOfDay - 30.0 + 10800.0 + 86400.0, 86400.0)));
+    w.u32(moscowOfDay);
     w.u32(0).u32(0).u32(0).u32(0);
     LogFraming::binary(out, kId, 0, e.gpsMs, body);
   }
