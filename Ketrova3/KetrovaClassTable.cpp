@@ -10,10 +10,10 @@
 namespace {
 const KetrovaClassInfo kClasses[] = {
     {&CLSID_ReceiverDecode, PROGID_ReceiverDecode, VIPROGID_ReceiverDecode, "ReceiverDecode Class",
-     "IReceiverDecode", &IID_IReceiverDecode, true, &ComObjectBase::create<CReceiverDecode>},
-    {&CLSID_RinexFormat, PROGID_RinexFormat, VIPROGID_RinexFormat, "RinexFormat Class", "IRinexFormat",
-     &IID_IRinexFormat, true, &ComObjectBase::create<CRinexFormat>},
-    {&CLSID_Obs, PROGID_Obs, VIPROGID_Obs, "Obs Class", "IObs", &IID_IObs, false, &ComObjectBase::create<CObs>},
+     &IID_IReceiverDecode, true, &ComObjectBase::create<CReceiverDecode>},
+    {&CLSID_RinexFormat, PROGID_RinexFormat, VIPROGID_RinexFormat, "RinexFormat Class", &IID_IRinexFormat,
+     true, &ComObjectBase::create<CRinexFormat>},
+    {&CLSID_Obs, PROGID_Obs, VIPROGID_Obs, "Obs Class", &IID_IObs, false, &ComObjectBase::create<CObs>},
 };
 }  // namespace
 

@@ -12,7 +12,6 @@ struct KetrovaClassInfo {
     const char* progId;
     const char* versionIndependentProgId;
     const char* className;     // registration text, e.g. "ReceiverDecode Class"
-    const char* interfaceName; // e.g. "IReceiverDecode"
     const IID* iid;
     bool carriesAppId;         // whether the class key gets the AppID value
     HRESULT (*create)(IUnknown* outer, REFIID riid, void** ppv);

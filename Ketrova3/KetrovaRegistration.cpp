@@ -1,28 +1,17 @@
 #include "Ketrova3/KetrovaRegistration.h"
 
-#include <filesystem>
-
 #include "Ketrova3/GuidText.h"
 #include "Ketrova3/Ketrova3Ids.h"
 #include "Ketrova3/KetrovaClassTable.h"
 
 namespace {
-// The standard marshaller of dual interfaces described by a type library.
-constexpr const char* kTypeLibMarshaler = "{00020424-0000-0000-C000-000000000046}";
-constexpr const char* kTypeLibVersion = "1.0";
 constexpr const char* kAppIdName = "Ketrova";
 constexpr const char* kAppIdModuleKey = "AppID\\Ketrova.DLL";
-
-std::string typeLibPlatform()
-{
-    return sizeof(void*) == 8 ? "win64" : "win32";
-}
 }  // namespace
 
 bool KetrovaRegistration::registerServer(RegistryFile& store, const std::string& libraryPath)
 {
     const std::string appId = guidToText(APPID_Ketrova);
-    const std::string libId = guidToText(LIBID_VeldraLib);
     bool ok = !libraryPath.empty();
 
     ok &= store.setValue("AppID\\" + appId, "", kAppIdName);
@@ -46,20 +35,10 @@ bool KetrovaRegistration::registerServer(RegistryFile& store, const std::string&
         store.createKey(classKey + "\\Programmable");
         ok &= store.setValue(classKey + "\\InprocServer32", "", libraryPath);
         ok &= store.setValue(classKey + "\\InprocServer32", "ThreadingModel", "Apartment");
-        ok &= store.setValue(classKey + "\\TypeLib", "", libId);
-
-        const std::string itfKey = "Interface\\" + guidToText(*c.iid);
-        ok &= store.setValue(itfKey, "", c.interfaceName);
-        ok &= store.setValue(itfKey + "\\ProxyStubClsid32", "", kTypeLibMarshaler);
-        ok &= store.setValue(itfKey + "\\TypeLib", "", libId);
-        ok &= store.setValue(itfKey + "\\TypeLib", "Version", kTypeLibVersion);
     }
-
-    const std::string libKey = "TypeLib\\" + libId + "\\" + kTypeLibVersion;
-    ok &= store.setValue(libKey, "", "Ketrova 1.0 Type Library");
-    ok &= store.setValue(libKey + "\\0\\" + typeLibPlatform(), "", libraryPath);
-    ok &= store.setValue(libKey + "\\FLAGS", "", "0");
-    ok &= store.setValue(libKey + "\\HELPDIR", "", std::filesystem::path(libraryPath).parent_path().string());
+    // No type library and no interface entries: the library carries no type library (GetTypeInfo has
+    // nothing to give) and its objects are only called in-process on the creating thread, so nothing
+    // needs a type-library marshaller.
     return ok;
 }
 
@@ -71,6 +50,7 @@ void KetrovaRegistration::unregisterServer(RegistryFile& store)
         store.removeTree(c.progId);
         store.removeTree(c.versionIndependentProgId);
         store.removeTree("CLSID\\" + guidToText(*c.clsid));
+        // Older builds also registered the interfaces and a type library; their keys go too.
         store.removeTree("Interface\\" + guidToText(*c.iid));
     }
     store.removeTree("TypeLib\\" + guidToText(LIBID_VeldraLib));

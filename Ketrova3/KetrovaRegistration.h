@@ -1,6 +1,6 @@
 #pragma once
-// The registration entries of the library (application identifier, the three classes, their
-// interfaces and the type library) written into or removed from a store shaped like the classes root.
+// The registration entries of the library (application identifier and the three classes) written into
+// or removed from a store shaped like the classes root.
 
 #include <string>
 
@@ -8,8 +8,9 @@
 
 class KetrovaRegistration {
 public:
-    // Writes every entry; libraryPath is the library file named by InprocServer32 and the type library.
+    // Writes every entry; libraryPath is the library file named by InprocServer32.
     static bool registerServer(RegistryFile& store, const std::string& libraryPath);
-    // Removes every key registerServer writes; other keys of the store stay.
+    // Removes every key registerServer writes, and the interface and type-library keys of older
+    // builds; other keys of the store stay.
     static void unregisterServer(RegistryFile& store);
 };

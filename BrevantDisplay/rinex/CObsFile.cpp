@@ -80,6 +80,17 @@ void CObsFile::message(const std::string& text) const {
   if (m_sink) m_sink(m_sinkContext, text);
 }
 
+const char* CObsFile::ephemerisErrorText(int id) {
+  switch (id) {
+    case 41: return kTextGpsEphemerisError;
+    case 723:
+    case 792: return kTextGlonassEphemerisError;
+    case 1122: return kTextGalileoEphemerisError;
+    case 412: return kTextBeidouEphemerisError;
+    default: return nullptr;
+  }
+}
+
 int CObsFile::detectKind(const std::string& path) {
   const std::string ext = lowerExtension(path);
   if (ext == ".cnb") return KindRaw;
@@ -522,6 +533,8 @@ int CObsFile::scanRaw(int markerNameMethod) {
           m_bdsEph.push_back(*e);
       }
     } catch (...) {
+      // The library failed: the range decoder has said so itself, an ephemeris decoder is named here.
+      if (const char* text = ephemerisErrorText(id)) message(text);
       close();
       return kScanCannotOpen;
     }

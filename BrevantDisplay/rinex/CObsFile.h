@@ -37,6 +37,12 @@ class CObsFile {
   static constexpr int kRawTypeCode = 5500;
   static constexpr const char* kTextNotObs = " 不是 RINEX 格式的观测文件 !";
   static constexpr const char* kTextRangeError = "Ketrova3.dll Error (for decodeing range) !";
+  static constexpr const char* kTextGpsEphemerisError = "Ketrova3.dll Error (for GPS Ephemeris)!";
+  static constexpr const char* kTextGlonassEphemerisError = "Ketrova3.dll Error (for GLONASS Ephemeris)!";
+  static constexpr const char* kTextGalileoEphemerisError = "Ketrova3.dll Error (for Galileo Ephemeris)!";
+  static constexpr const char* kTextBeidouEphemerisError = "Ketrova3.dll Error (for BDS Ephemeris)!";
+  // The text for a library failure while decoding the ephemeris message `id`; null for any other id.
+  static const char* ephemerisErrorText(int id);
 
   // The receiver's position/segment record (message 153).
   struct PositionRecord {

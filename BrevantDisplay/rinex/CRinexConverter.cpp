@@ -295,12 +295,20 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
   const int kind = CObsFile::detectKind(input);
   const int scanned = scan.scan(input, kind, o.markerNameMethod);
   if (scanned < 0) {
+    // The scanner's own text (a library failure while scanning) says more than the result code.
+    if (!scanMessage.empty()) return fail(scanMessage);
     switch (scanned) {
-      case CObsFile::kScanNotObs: return fail(scanMessage.empty() ? input + CObsFile::kTextNotObs : scanMessage);
+      case CObsFile::kScanNotObs: return fail(input + CObsFile::kTextNotObs);
       case CObsFile::kScanCannotOpen: return fail("cannot read " + input);
       default: return fail("no marker name found for " + input);
     }
   }
+  // From here on the scanner's texts (a library failure while reading) go straight to the caller.
+  scan.setMessageSink(
+      [](void* c, const std::string& t) {
+        if (auto* p = static_cast<IConvertProgress*>(c)) p->onMessage(t);
+      },
+      m_progress);
   if (kind == CObsFile::KindRaw && scan.epochCount() == 0 && scan.meteoCountA() + scan.meteoCountB() == 0)
     return fail("no receiver data recognised in " + input);
   if (kind == CObsFile::KindRaw && o.reduceBannerHeight) scan.setAntennaHeight(o.reduceBannerHeight(scan.antennaHeight()));
@@ -344,12 +352,19 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
     m_format->WriteBufferInRinexGlonassNavFormat(buffer, size, &e, &result);
     return static_cast<int>(result);
   };
-  hooks.message = [this](const std::string& t) {
+  bool navigationSaid = false;
+  hooks.message = [this, &navigationSaid](const std::string& t) {
+    navigationSaid = true;
     if (m_progress) m_progress->onMessage(t);
   };
   if (o.now) hooks.now = [&o] { return o.now; };
   const std::uint32_t navMask = RinexObsHeader::isRinexInput(scan.typeCode()) ? 0x1u : o.mask;
-  store.writeNavigationFiles(o.versionIndex, navMask, {paths[1], paths[2], paths[3], paths[4]}, hooks);
+  // A navigation file that could not be written whole must not pass unnoticed: the store names only
+  // some of its failures, the others are named here. The observations are converted all the same.
+  if (store.writeNavigationFiles(o.versionIndex, navMask, {paths[1], paths[2], paths[3], paths[4]}, hooks) !=
+          COrbit::Written &&
+      !navigationSaid && m_progress)
+    m_progress->onMessage(kTextNavigationIncomplete);
   for (int i = 1; i <= 4; ++i)
     if (fs::exists(paths[i])) r.outputs.push_back(paths[i]);
 

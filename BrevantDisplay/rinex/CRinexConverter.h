@@ -22,6 +22,7 @@ class CRinexConverter {
   static constexpr const char* kTextNoSystem = "Not found rinex convert param,please setup!";
   static constexpr const char* kTextCannotCreate = "无效的Rinex文件";
   static constexpr const char* kTextLibraryError = "Ketrova3.dll Error (for exporting RINEX)!";
+  static constexpr const char* kTextNavigationIncomplete = "The navigation files could not be written completely!";
 
   struct Options {
     int versionIndex = 1;               // 0 2.10, 1 2.11, 2 3.01, 3 3.02

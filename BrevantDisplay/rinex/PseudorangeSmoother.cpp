@@ -32,6 +32,12 @@ PseudorangeSmoother::PseudorangeSmoother(HeldEpochStore& store, int window)
 
 template <class... A>
 void PseudorangeSmoother::log(int slot, const char* format, A... args) {
+  // Once the limit is reached a line is only counted: formatting it would be wasted work, and with a
+  // line per smoothed epoch a long file reaches the limit early.
+  if (m_logBytes >= kLogLimit && m_logged[slot]) {
+    ++m_leftOut[slot];
+    return;
+  }
   char line[160];
   std::snprintf(line, sizeof line, format, args...);
   const std::size_t n = std::strlen(line);
@@ -81,6 +87,9 @@ void PseudorangeSmoother::addSignal(std::uint8_t id, int band, const ObsSignal& 
   if (static_cast<int>(arc.window.size()) >= m_window) {
     const double mean = arc.sum / static_cast<double>(arc.window.size());
     const Entry oldest = arc.window.front();
+    // The window slides: its oldest epoch is smoothed now (epoch, values the arc has taken so far,
+    // the mean code-minus-carrier it gets).
+    log(slot, " Smooth:  %5d/%5d, %16.3lf \r\n", static_cast<int>(oldest.epoch), arc.count, mean);
     apply(slot, band, oldest, mean, arc);
     arc.sum -= oldest.d;
     arc.window.pop_front();

@@ -5,7 +5,8 @@
 // phase in metres. An arc ends when the lock counter falls, when the band-1 slip flag changes or
 // when code-minus-carrier jumps by more than 10 m. The walk needs only the epochs up to the current
 // one, so epochs are given as they are collected and no second pass over them is needed. Results
-// go to the epoch store; a diagnostic log ("Smooth.log") tells the arcs, jumps and refusals.
+// go to the epoch store; a diagnostic log ("Smooth.log") tells the arcs, each epoch smoothed as the
+// window slides, the jumps and the refusals.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -21,11 +21,14 @@ CRinexConverter::Options fromSettings(const XRinex& s) {
 
 std::function<double(double)> heightReducer(XRinex& settings) {
   return [&settings](double h) {
+    // Without the catalogue in use the height stays as measured, and the catalogue file is neither
+    // read nor created.
+    if (settings.stateOfIniFile() != 1) return h;
     settings.loadAntennaSettings();
     const QString name = QStringLiteral("BrevantX");
     if (!settings.catalogue().find(name)) settings.catalogue().add(CAntenna(name, 0.0, 0.0, 0.0));
     const CAntenna* a = settings.catalogue().find(name);
-    return XRinex::reduceHeight(h, XRinex::Bottom, a ? *a : CAntenna::unknown(), settings.stateOfIniFile() == 1);
+    return XRinex::reduceHeight(h, XRinex::Bottom, a ? *a : CAntenna::unknown());
   };
 }
 

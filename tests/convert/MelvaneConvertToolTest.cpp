@@ -1,5 +1,5 @@
 // melvane-convert end to end: several files at once, one of them bad; colliding outputs; an output
-// that would overwrite its input.
+// that would overwrite its input; the settings store and antenna catalogue; the converter's texts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include "memory/RawFileBanner.h"
 
 namespace {
 
@@ -223,4 +225,103 @@ TEST(MelvaneConvertTool, ProgressBarOnlyOnATerminal) {
   EXPECT_EQ(r.code, 0);
   EXPECT_FALSE(r.err.contains('\r')) << r.err.toStdString();
   EXPECT_TRUE(r.out.contains(recording + ": 1200 epochs")) << r.out.toStdString();
+}
+
+namespace {
+
+// Runs the tool on `input` with a settings store holding `conf` and returns the ANTENNA: DELTA H/E/N
+// line of the observation file `observation` it wrote (or what went wrong).
+QString antennaLine(const QTemporaryDir& dir, const QByteArray& conf, const QStringList& options, const QString& input,
+                    const QString& observation) {
+  const QString config = dir.filePath("store");
+  QDir(config).removeRecursively();
+  QDir().mkpath(config);
+  QFile f(QDir(config).filePath("Brevant Rinex.conf"));
+  if (!f.open(QIODevice::WriteOnly)) return "cannot write the store";
+  f.write(conf);
+  f.close();
+  const QString out = dir.filePath("out");
+  QDir(out).removeRecursively();
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", config);
+  p.setProcessEnvironment(env);
+  p.start(kTool, QStringList(options) << "-r" << "2.11" << "-o" << out << input);
+  p.waitForFinished(120000);
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return "failed: " + p.readAllStandardError();
+  QFile obs(QDir(out).filePath(observation));
+  if (!obs.open(QIODevice::ReadOnly)) return "no observation file";
+  for (const QByteArray& line : obs.readAll().split('\n'))
+    if (line.contains("ANTENNA: DELTA H/E/N")) return QString::fromLatin1(line).remove('\r');
+  return "no antenna line";
+}
+
+}  // namespace
+
+// A raw file's banner height (AntHigh) is reduced as the program does: through the catalogue's
+// "BrevantX" antenna measured to its bottom (h + h0 + h1), when the stored settings use a catalogue.
+TEST(MelvaneConvertTool, BannerHeightIsReducedThroughTheAntennaCatalogue) {
+  ASSERT_TRUE(QFileInfo::exists(kTool));
+  QTemporaryDir dir;
+  // The recording behind a banner of 1.500 m.
+  RawFileBanner::DownloadFields b;
+  b.startSeconds = 1562 * 604800.0 + 5 * 86400.0;  // 2009-12-18: output names with year 09
+  b.antennaHeightMm = 1500;
+  QFile recording(kData + "/oemv_200911218.gps");
+  ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
+  const QString input = dir.filePath("base1.cnb");
+  write(input, RawFileBanner::padded(RawFileBanner::downloadText(b)) + recording.readAll());
+
+  const QString catalogue = dir.filePath("Antennas.ini");
+  write(catalogue, "[ANTENNA]\nUnknown\n0.000000\n0.000000\n0.000000\n"
+                   "[ANTENNA]\nBrevantX\n0.100000\n0.080000\n0.010000\n[END]");
+  const QString otherCatalogue = dir.filePath("Other.ini");
+  write(otherCatalogue, "[ANTENNA]\nUnknown\n0.000000\n0.000000\n0.000000\n"
+                        "[ANTENNA]\nHX-CSX601A\n0.100000\n0.080000\n0.010000\n[END]");
+  const QByteArray inUse = "[General]\nStateOfIniFile=1\nPathOfIni=" + catalogue.toUtf8() + "\n";
+  struct Case {
+    const char* name;
+    QByteArray conf;
+    QStringList options;
+    const char* height;
+  };
+  const Case cases[] = {
+      {"catalogue in use", inUse, {}, "1.5900"},
+      // The banner height is taken as measured to the antenna bottom whatever mode the dialog stores.
+      {"stored slant mode", inUse + "ModeOfAntMeasurement=2\n", {}, "1.5900"},
+      {"catalogue not in use", "[General]\nStateOfIniFile=0\nPathOfIni=" + catalogue.toUtf8() + "\n", {}, "1.5000"},
+      {"nothing stored", "[General]\n", {}, "1.5000"},
+      {"catalogue without BrevantX", "[General]\nStateOfIniFile=1\nPathOfIni=" + otherCatalogue.toUtf8() + "\n", {},
+       "1.5000"},
+      // A height given for the file replaces the banner's and is written as given.
+      {"height given", inUse, {"--antenna-height", "2.25"}, "2.2500"},
+  };
+  for (const Case& c : cases) {
+    const QString line = antennaLine(dir, c.conf, c.options, input, "base1.09O");
+    EXPECT_EQ(line.toStdString(),
+              QString("%1        0.0000        0.0000                  ANTENNA: DELTA H/E/N").arg(c.height, 14).toStdString())
+        << c.name;
+  }
+  // The catalogue is only read: the reduction leaves the operator's file as it was.
+  QFile kept(catalogue);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("[ANTENNA]\nUnknown\n0.000000\n0.000000\n0.000000\n"
+                                       "[ANTENNA]\nBrevantX\n0.100000\n0.080000\n0.010000\n[END]"));
+}
+
+// What the converter has to tell the operator reaches standard error, also for a file that was
+// converted, and then the exit status is 1; a failed file's reason is said once.
+TEST(MelvaneConvertTool, ConverterMessagesReachStandardError) {
+  ASSERT_TRUE(QFileInfo::exists(kTool));
+  QTemporaryDir dir;
+  const QString out = dir.filePath("out");
+  // A folder where the GPS navigation file would go: it cannot be created.
+  ASSERT_TRUE(QDir().mkpath(QDir(out).filePath("oemv_200911218.09N")));
+  const QString recording = kData + "/oemv_200911218.gps";
+  const ToolRun r = run({"-r", "2.11", "-o", out, recording, dir.filePath("missing.cnb")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.out.contains("oemv_200911218.gps: 46 epochs")) << r.out.toStdString();
+  EXPECT_TRUE(r.err.contains(recording + ": The RINEX file is invalid!\n")) << r.err.toStdString();
+  EXPECT_EQ(r.err.count("missing.cnb: cannot read"), 1) << r.err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath("oemv_200911218.09O")));
 }

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -144,6 +145,21 @@ TEST(ObsFileScanner, SmoothingSlidesThenAppliesTheArcEnd) {
   EXPECT_NE(text.find("***************** 7 ****************\r\n"), std::string::npos);
   EXPECT_NE(text.find(" B1/L1,         0 --->     9,"), std::string::npos) << text;
   EXPECT_EQ(text.find("Warning!"), std::string::npos);
+  // One " Smooth:" line per epoch smoothed as the window slides (epochs 0-6, in order): the epoch, the
+  // values the arc had taken when the window moved on, and the mean it got. Epochs 7-9 are smoothed
+  // by the arc's end and have the B1/L1 line instead.
+  std::string slides;
+  for (std::size_t p = text.find(" Smooth:"); p != std::string::npos; p = text.find(" Smooth:", p + 1))
+    slides += text.substr(p, text.find('\n', p) + 1 - p);
+  std::string expected;
+  for (int i = 0; i <= 6; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, " Smooth:  %5d/%5d, %16.3f \r\n", i, i + 3, i % 2 ? 1.0 / 3.0 : -1.0 / 3.0);
+    expected += line;
+  }
+  EXPECT_EQ(slides, expected);
+  EXPECT_NE(text.find(" Smooth:      0/    3,           -0.333 \r\n"), std::string::npos) << text;
+  EXPECT_LT(text.rfind(" Smooth:"), text.find(" B1/L1,")) << "the slides come before the arc's end";
 }
 
 TEST(ObsFileScanner, SmoothingSplitsTheArcAtAJump) {

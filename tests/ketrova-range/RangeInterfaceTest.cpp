@@ -1,8 +1,10 @@
 // DecodeNovatelRange, GetBinary and ClearVormEpoch as the program calls them: through the library
-// opened by path and its class object, with the signal mask set through SetParameter.
+// opened by path and its class object, with the signal mask set through SetParameter. Missing
+// arguments of these methods are in the table of tests/ketrova/InterfaceMethodsTest.cpp.
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "KetrovaFixture.h"
 #include "RangeMessageBuilder.h"
@@ -104,48 +106,54 @@ TEST_F(RangeInterfaceTest, AcceptsEachRangeMessageAndRejectsAnUnexpectedId)
     EXPECT_EQ(run(truncated.bytes(), 140), 0);
 }
 
-TEST_F(RangeInterfaceTest, MissingArgumentsAreReportedNotFollowed)
+TEST_F(RangeInterfaceTest, GetBinaryWritesTwentyCountingBytesAndNothingBeyond)
 {
-    const auto m = Message{}.bytes();
-    std::int16_t r = 9;
-    EXPECT_EQ(decode->DecodeNovatelRange(m.data(), static_cast<std::uint16_t>(m.size()), nullptr, &r), S_OK);
-    EXPECT_EQ(r, 0);
-    r = 9;
-    epoch->wMsgID = 140;
-    EXPECT_EQ(decode->DecodeNovatelRange(nullptr, 100, epoch.get(), &r), S_OK);
-    EXPECT_EQ(r, 0);
-    EXPECT_EQ(decode->DecodeNovatelRange(m.data(), static_cast<std::uint16_t>(m.size()), epoch.get(), nullptr),
-              E_POINTER);
-}
-
-TEST_F(RangeInterfaceTest, GetBinaryWritesTwentyCountingBytes)
-{
-    std::uint8_t out[32];
-    std::memset(out, 0xEE, sizeof out);
-    std::int16_t length = 0;
-    ASSERT_EQ(decode->GetBinary(out, &length), S_OK);
-    EXPECT_EQ(length, 20);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(out[i], i);
-    EXPECT_EQ(out[20], 0xEE);
+    // Buffers on the heap, so that a write past an exactly sized buffer is caught by the sanitizer.
+    // Missing arguments: tests/ketrova/InterfaceMethodsTest.cpp.
+    for (const std::size_t size : {std::size_t{20}, std::size_t{24}, std::size_t{32}}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> out(size, 0xEE);
+        std::int16_t length = 0;
+        ASSERT_EQ(decode->GetBinary(out.data(), &length), S_OK);
+        EXPECT_EQ(length, 20);
+        for (std::size_t i = 0; i < size; ++i)
+            EXPECT_EQ(out[i], i < 20 ? i : 0xEE) << "byte " << i;
+    }
 }
 
 TEST_F(RangeInterfaceTest, ClearVormEpochClearsTheListedFieldsOnly)
 {
-    auto s = std::make_unique<tag_ServerEpoch>();
-    std::memset(s.get(), 0x11, sizeof *s);
-    ASSERT_EQ(decode->ClearVormEpoch(s.get()), S_OK);
-    EXPECT_EQ(s->m_wWeek, 0);
-    EXPECT_EQ(s->m_t, 0.0);
-    EXPECT_EQ(s->m_dwRinexFormatForExport, 0u);
-    for (int i = 0; i < KETROVA_MAX_SAT; ++i) {
-        for (const double* a : {s->m_pdR1, s->m_pdP1, s->m_pdP2, s->m_pdR5, s->m_pdL1, s->m_pdL2, s->m_pdL5})
-            ASSERT_EQ(a[i], 0.0);
-        ASSERT_EQ(s->m_pbID[i], 0);
-        ASSERT_NE(s->m_pdL2C[i], 0.0);
-        ASSERT_NE(s->m_pdP2C[i], 0.0);
-        ASSERT_EQ(s->m_pbSN1[i], 0x11);
+    // Two fill patterns, so that a field cleared by chance to a pattern byte cannot pass unnoticed.
+    for (const std::uint8_t fill : {std::uint8_t{0xAB}, std::uint8_t{0x11}}) {
+        SCOPED_TRACE(int(fill));
+        auto s = std::make_unique<tag_ServerEpoch>();
+        std::memset(s.get(), fill, sizeof *s);
+        const auto before = std::make_unique<tag_ServerEpoch>(*s);
+        ASSERT_EQ(decode->ClearVormEpoch(s.get()), S_OK);
+
+        EXPECT_EQ(s->m_wWeek, 0);
+        EXPECT_EQ(s->m_t, 0.0);
+        EXPECT_EQ(s->m_dwRinexFormatForExport, 0u);
+        for (int i = 0; i < KETROVA_MAX_SAT; ++i) {
+            ASSERT_EQ(s->m_pbID[i], 0);
+            for (const double* a : {s->m_pdR1, s->m_pdP1, s->m_pdP2, s->m_pdR5, s->m_pdL1, s->m_pdL2, s->m_pdL5})
+                ASSERT_EQ(a[i], 0.0);
+        }
+        // The L2C arrays, signal strengths, satellite count and size are not on the list.
+        EXPECT_EQ(s->m_wSat, before->m_wSat);
+        EXPECT_EQ(s->dwSize, before->dwSize);
+
+        // Everything else keeps its bytes: compare with the cleared fields put back.
+        tag_ServerEpoch& e = *s;
+        const tag_ServerEpoch& b = *before;
+        e.m_wWeek = b.m_wWeek;
+        e.m_t = b.m_t;
+        e.m_dwRinexFormatForExport = b.m_dwRinexFormatForExport;
+        std::memcpy(e.m_pbID, b.m_pbID, sizeof e.m_pbID);
+        for (auto field : {&tag_ServerEpoch::m_pdR1, &tag_ServerEpoch::m_pdP1, &tag_ServerEpoch::m_pdP2,
+                           &tag_ServerEpoch::m_pdR5, &tag_ServerEpoch::m_pdL1, &tag_ServerEpoch::m_pdL2,
+                           &tag_ServerEpoch::m_pdL5})
+            std::memcpy(e.*field, b.*field, sizeof(e.*field));
+        EXPECT_EQ(std::memcmp(&e, &b, sizeof e), 0) << "a field outside the list was changed";
     }
-    EXPECT_EQ(s->m_wSat, 0x1111);
-    EXPECT_EQ(s->dwSize, 0x11111111u);
 }

@@ -1,15 +1,17 @@
 // The interface methods of the three classes as the program calls them: the compatibility handshake,
-// the parameters, the small fixed behaviours, the "not implemented" answer of the methods whose work
-// comes later, and the slot order of each interface table.
+// the parameters, the small fixed behaviours, missing arguments, and the slot order of each interface
+// table. GetBinary and ClearVormEpoch are tested with range decoding (tests/ketrova-range).
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "KetrovaFixture.h"
+#include "RangeMessageBuilder.h"
 
 namespace {
 
@@ -173,54 +175,6 @@ TEST_F(InterfaceTest, RinexFormatParameterClearsThePreviousEpochOnlyForCode2000)
     EXPECT_EQ(rinex->SetParameter(7, 0, nullptr), E_POINTER);
 }
 
-TEST_F(InterfaceTest, GetBinaryWritesTheFixedTwentyBytes)
-{
-    std::array<std::uint8_t, 24> out;
-    out.fill(0xEE);
-    std::int16_t length = 0;
-    ASSERT_EQ(decode->GetBinary(out.data(), &length), S_OK);
-    EXPECT_EQ(length, 20);
-    for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(out[i], i);
-    }
-    EXPECT_EQ(out[20], 0xEE) << "nothing beyond the 20 bytes";
-    EXPECT_EQ(decode->GetBinary(nullptr, &length), E_POINTER);
-}
-
-TEST_F(InterfaceTest, ClearVormEpochClearsExactlyTheListedFields)
-{
-    auto epoch = std::make_unique<tag_ServerEpoch>();
-    std::memset(epoch.get(), 0xAB, sizeof *epoch);
-    const auto before = std::make_unique<tag_ServerEpoch>(*epoch);
-    ASSERT_EQ(decode->ClearVormEpoch(epoch.get()), S_OK);
-
-    EXPECT_EQ(epoch->m_wWeek, 0);
-    EXPECT_EQ(epoch->m_t, 0.0);
-    EXPECT_EQ(epoch->m_dwRinexFormatForExport, 0u);
-    for (int i = 0; i < KETROVA_MAX_SAT; ++i) {
-        EXPECT_EQ(epoch->m_pbID[i], 0);
-        for (const double* a : {epoch->m_pdR1, epoch->m_pdP1, epoch->m_pdP2, epoch->m_pdR5, epoch->m_pdL1,
-                                epoch->m_pdL2, epoch->m_pdL5})
-            EXPECT_EQ(a[i], 0.0);
-    }
-    // Everything else keeps its bytes: compare with the cleared fields put back.
-    tag_ServerEpoch& e = *epoch;
-    const tag_ServerEpoch& b = *before;
-    e.m_wWeek = b.m_wWeek;
-    e.m_t = b.m_t;
-    e.m_dwRinexFormatForExport = b.m_dwRinexFormatForExport;
-    std::memcpy(e.m_pbID, b.m_pbID, sizeof e.m_pbID);
-    std::memcpy(e.m_pdR1, b.m_pdR1, sizeof e.m_pdR1);
-    std::memcpy(e.m_pdP1, b.m_pdP1, sizeof e.m_pdP1);
-    std::memcpy(e.m_pdP2, b.m_pdP2, sizeof e.m_pdP2);
-    std::memcpy(e.m_pdR5, b.m_pdR5, sizeof e.m_pdR5);
-    std::memcpy(e.m_pdL1, b.m_pdL1, sizeof e.m_pdL1);
-    std::memcpy(e.m_pdL2, b.m_pdL2, sizeof e.m_pdL2);
-    std::memcpy(e.m_pdL5, b.m_pdL5, sizeof e.m_pdL5);
-    EXPECT_EQ(std::memcmp(&e, &b, sizeof e), 0) << "a field outside the list was changed";
-    EXPECT_EQ(decode->ClearVormEpoch(nullptr), E_POINTER);
-}
-
 TEST_F(InterfaceTest, DecodeNmeaGPGGALeavesRecordAndResultUntouched)
 {
     tag_ServerNmeaGPGGA gga;
@@ -235,18 +189,77 @@ TEST_F(InterfaceTest, DecodeNmeaGPGGALeavesRecordAndResultUntouched)
     EXPECT_EQ(std::memcmp(&gga, &before, sizeof gga), 0);
 }
 
-TEST_F(InterfaceTest, MissingResultArgumentsAreReportedByTheStatus)
+TEST_F(InterfaceTest, MissingArgumentsAreReportedNotFollowed)
 {
-    // Without a result argument there is nothing to report into: the status says so.
-    const std::uint8_t message[32] = {0xAA, 0x44, 0x12, 28};
+    // Without a result argument there is nothing to report into: the status says so (E_POINTER). A
+    // missing input or record with a result argument is a plain rejection (S_OK, result 0). The
+    // message is a valid range message, so only the missing argument can refuse it.
+    const std::vector<std::uint8_t> range = rangetest::Message{}.bytes();
+    const auto length = static_cast<std::uint16_t>(range.size());
     auto epoch = std::make_unique<tag_VormEpoch>();
+    std::memset(epoch.get(), 0, sizeof *epoch);
+    epoch->wMsgID = 140;
     auto file = std::make_unique<tagOBSFILE>();
-    EXPECT_EQ(decode->DecodeNovatelRange(message, sizeof message, epoch.get(), nullptr), E_POINTER);
-    EXPECT_EQ(obs->ReadOneEpoch(file.get(), epoch.get(), nullptr), E_POINTER);
-    std::uint32_t v = 1;
-    EXPECT_EQ(decode->GetParameter(0, nullptr), E_POINTER);
-    EXPECT_EQ(decode->SetParameter(3, 60, nullptr), E_POINTER);
-    EXPECT_EQ(decode->GetParameter(1, &v), S_OK);
+    std::memset(file.get(), 0, sizeof *file);
+
+    constexpr long long kUnwritten = -7;
+    struct Case {
+        const char* what;
+        std::function<HRESULT(long long&)> call;  // writes the method's result, kUnwritten if none
+        HRESULT status;
+        long long result;
+    };
+    const Case cases[] = {
+        {"DecodeNovatelRange without result",
+         [&](long long&) { return decode->DecodeNovatelRange(range.data(), length, epoch.get(), nullptr); },
+         E_POINTER, kUnwritten},
+        {"DecodeNovatelRange without epoch",
+         [&](long long& out) {
+             std::int16_t r = 9;
+             const HRESULT hr = decode->DecodeNovatelRange(range.data(), length, nullptr, &r);
+             out = r;
+             return hr;
+         },
+         S_OK, 0},
+        {"DecodeNovatelRange without input",
+         [&](long long& out) {
+             std::int16_t r = 9;
+             const HRESULT hr = decode->DecodeNovatelRange(nullptr, 100, epoch.get(), &r);
+             out = r;
+             return hr;
+         },
+         S_OK, 0},
+        {"ReadOneEpoch without result", [&](long long&) { return obs->ReadOneEpoch(file.get(), epoch.get(), nullptr); },
+         E_POINTER, kUnwritten},
+        {"GetParameter without result", [&](long long&) { return decode->GetParameter(0, nullptr); }, E_POINTER,
+         kUnwritten},
+        {"SetParameter without result", [&](long long&) { return decode->SetParameter(3, 60, nullptr); }, E_POINTER,
+         kUnwritten},
+        {"GetBinary without buffer",
+         [&](long long& out) {
+             std::int16_t r = 9;
+             const HRESULT hr = decode->GetBinary(nullptr, &r);
+             out = r;
+             return hr;
+         },
+         E_POINTER, 9},
+        {"ClearVormEpoch without record", [&](long long&) { return decode->ClearVormEpoch(nullptr); }, E_POINTER,
+         kUnwritten},
+        // With its result argument the same call answers normally.
+        {"GetParameter with result",
+         [&](long long& out) {
+             std::uint32_t v = 1;
+             const HRESULT hr = decode->GetParameter(1, &v);
+             out = v;
+             return hr;
+         },
+         S_OK, 0},
+    };
+    for (const Case& c : cases) {
+        long long result = kUnwritten;
+        EXPECT_EQ(c.call(result), c.status) << c.what;
+        EXPECT_EQ(result, c.result) << c.what;
+    }
 }
 
 TEST_F(InterfaceTest, DispatchSlotsNameTheMethodsInTableOrder)

@@ -117,15 +117,17 @@ TEST_F(RegistrationTest, RegisterWritesEveryEntryAProgramNeedsToFindTheLibrary)
         EXPECT_TRUE(store.hasKey(key + "\\Programmable"));
         EXPECT_EQ(store.value(key + "\\InprocServer32"), libraryPath);
         EXPECT_EQ(store.value(key + "\\InprocServer32", "ThreadingModel"), "Apartment");
-        EXPECT_EQ(store.value(key + "\\TypeLib"), libId);
         if (r.appId) {
             EXPECT_EQ(store.value(key, "AppID"), appId);
         } else {
             EXPECT_FALSE(store.value(key, "AppID").has_value());
         }
-        EXPECT_EQ(store.value("Interface\\" + guidToText(*r.iid) + "\\TypeLib"), libId);
+        // The library has no type library: nothing may point a caller at one.
+        EXPECT_FALSE(store.hasKey(key + "\\TypeLib"));
+        EXPECT_FALSE(store.hasKey("Interface\\" + guidToText(*r.iid)));
     }
-    EXPECT_EQ(store.value("TypeLib\\" + libId + "\\1.0"), "Ketrova 1.0 Type Library");
+    EXPECT_FALSE(store.hasKey("TypeLib\\" + libId));
+    EXPECT_FALSE(store.hasKey("TypeLib\\" + libId + "\\1.0"));
 
     // The path found through the store opens the same library again.
     LibraryLoader again;
@@ -158,6 +160,34 @@ TEST_F(RegistrationTest, RegisterTwiceThenUnregisterKeepsOtherEntries)
         EXPECT_FALSE(after.hasKey(r.progId));
         EXPECT_FALSE(after.hasKey(r.viProgId));
     }
+}
+
+TEST_F(RegistrationTest, UnregisterRemovesTheTypeLibraryEntriesOfAnOlderRegistration)
+{
+    // What an older build wrote besides today's entries: TypeLib under each class, the interfaces with
+    // the type-library marshaller, and the type library itself.
+    ASSERT_EQ(lib().registerServer(), S_OK);
+    {
+        RegistryFile older = loadStore();
+        const std::string libId = guidToText(LIBID_VeldraLib);
+        for (const Registered& r : kRegistered) {
+            const std::string itf = "Interface\\" + guidToText(*r.iid);
+            ASSERT_TRUE(older.setValue("CLSID\\" + guidToText(*r.clsid) + "\\TypeLib", "", libId));
+            ASSERT_TRUE(older.setValue(itf, "", "IThing"));
+            ASSERT_TRUE(older.setValue(itf + "\\ProxyStubClsid32", "", "{00020424-0000-0000-C000-000000000046}"));
+            ASSERT_TRUE(older.setValue(itf + "\\TypeLib", "", libId));
+        }
+        const std::string libKey = "TypeLib\\" + libId + "\\1.0";
+        ASSERT_TRUE(older.setValue(libKey, "", "Ketrova 1.0 Type Library"));
+        ASSERT_TRUE(older.setValue(libKey + "\\0\\win64", "", "/opt/melvane/bin/libKetrova3.so"));
+        ASSERT_TRUE(older.setValue(libKey + "\\FLAGS", "", "0"));
+        ASSERT_TRUE(older.setValue("Other.Thing.1", "", "Other Thing"));
+        ASSERT_TRUE(older.save(m_store));
+    }
+    ASSERT_EQ(lib().unregisterServer(), S_OK);
+    const RegistryFile after = loadStore();
+    EXPECT_EQ(after.keyCount(), 1u) << "only the other component's key is left";
+    EXPECT_EQ(after.value("Other.Thing.1"), "Other Thing");
 }
 
 TEST_F(RegistrationTest, UnregisterOfTheOnlyEntriesRemovesTheStoreAndIsRepeatable)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rinex/IConvertProgress.h"
+#include "rinex/RinexConvertSettings.h"
 #include "rinex/XRinex.h"
 
 namespace {
@@ -38,7 +39,10 @@ int runConvertWorker(const QString& input, const CRinexConverter::Options& optio
   CRinexConverter converter(rinex.receiverDecode(), rinex.rinexFormat());
   WorkerProgress progress;
   converter.setProgress(&progress);
-  const CRinexConverter::Result r = converter.convert(input.toStdString(), options);
+  // A raw file's banner height is reduced through the stored antenna catalogue, as the program does.
+  CRinexConverter::Options o = options;
+  o.reduceBannerHeight = RinexConvertSettings::heightReducer(rinex);
+  const CRinexConverter::Result r = converter.convert(input.toStdString(), o);
   if (!r.converted) {
     std::printf("error %s\n", oneLine(r.error).c_str());
     return 1;

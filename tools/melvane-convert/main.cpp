@@ -36,7 +36,8 @@ const char kUsage[] =
     "      --marker NAME       marker name for every file\n"
     "      --marker-method M   marker from the file name: 0 first 4 characters, 1 all, 2 all but last 4 (0)\n"
     "      --antenna NAME      antenna type for the header (none)\n"
-    "      --antenna-height M  antenna height in metres\n"
+    "      --antenna-height M  antenna height in metres, written as given (a raw file's banner\n"
+    "                          height is reduced through the stored antenna catalogue)\n"
     "  -j, --jobs N            files converted at once (default: number of processors)\n"
     "  -h, --help\n";
 
@@ -94,7 +95,8 @@ struct Job {
   bool finished = false;
   bool ok = false;
   std::string summary;
-  std::string lastMessage;
+  std::string error;                  // the worker's reason when the file was not converted
+  std::vector<std::string> messages;  // the converter's texts for the operator, in order
 };
 
 }  // namespace
@@ -261,7 +263,7 @@ int main(int argc, char** argv) {
     if (s.rfind("progress ", 0) == 0) {
       j.fraction = std::atof(s.c_str() + 9);
     } else if (s.rfind("message ", 0) == 0) {
-      j.lastMessage = s.substr(8);
+      j.messages.push_back(s.substr(8));
     } else if (s.rfind("done ", 0) == 0) {
       const QList<QByteArray> parts = line.mid(5).split('\t');
       const QList<QByteArray> counts = parts[0].split(' ');
@@ -271,7 +273,8 @@ int main(int argc, char** argv) {
       j.summary = j.input.toStdString() + ": " + counts.value(0).toStdString() + " epochs, " +
                   counts.value(1).toStdString() + " navigation records -> " + outs;
     } else if (s.rfind("error ", 0) == 0) {
-      j.summary = j.input.toStdString() + ": " + s.substr(6);
+      j.error = s.substr(6);
+      j.summary = j.input.toStdString() + ": " + j.error;
     }
   };
   std::function<void()> startMore = [&] {
@@ -296,13 +299,23 @@ int main(int argc, char** argv) {
         j.pending.clear();
         j.finished = true;
         if (status != QProcess::NormalExit || code != 0) j.ok = false;
-        if (!j.ok && j.summary.empty())
+        if (!j.ok && j.summary.empty()) {
+          if (!j.messages.empty()) j.error = j.messages.back();
           j.summary = j.input.toStdString() + ": conversion failed" +
-                      (j.lastMessage.empty() ? std::string(" (the converter stopped)") : ": " + j.lastMessage);
+                      (j.error.empty() ? std::string(" (the converter stopped)") : ": " + j.error);
+        }
         clearBar();
+        // Every text the converter had for the operator (a library or navigation file failure) is
+        // shown, also for a file that was converted; the reason for a failure only once.
+        bool problems = false;
+        for (const std::string& m : j.messages) {
+          if (m == j.error) continue;
+          std::fprintf(stderr, "%s: %s\n", qPrintable(j.input), m.c_str());
+          problems = true;
+        }
         std::fprintf(j.ok ? stdout : stderr, "%s\n", j.summary.c_str());
         std::fflush(stdout);
-        if (!j.ok) ++failures;
+        if (!j.ok || problems) ++failures;
         ++done;
         --running;
         drawBar();
