@@ -41,8 +41,9 @@ public:
     std::int32_t readOneEpoch(tagOBSFILE& info, tag_VormEpoch& epoch);
 
     // Banner version of a raw file's first bytes (times 100, e.g. 5520 for "ver 55.2"); 0 when the
-    // banner or its version is missing.
-    static std::int32_t bannerVersion(const std::uint8_t* data, std::size_t length);
+    // banner or its version is missing. `title` is the banner's first line.
+    static std::int32_t bannerVersion(const std::uint8_t* data, std::size_t length,
+                                      const char* title = "Quorix COLLECTED DATA FILE");
 
 private:
     std::int32_t scanRinex(tagOBSFILE& info);
