@@ -2,7 +2,8 @@
 // The observation file reader behind iScanObsFile and ReadOneEpoch: RINEX 1/2 observation files
 // and raw data files with the receiver family's banner (version 54.00-59.99 layout: compressed
 // range messages found by their sync bytes and CRC). The open file lives in the library's file
-// table; the caller's record only carries its number.
+// table; the caller's record only carries its number. A RINEX file without a header position gets
+// one from its first epochs and the ephemerides of its navigation file (NavFileLoader).
 
 #include <cstddef>
 #include <cstdint>

@@ -39,34 +39,6 @@ std::string withoutHeaderPosition(std::string text)
     return text;
 }
 
-// The same file 1024 weeks later: every epoch line's date moved by 7168 days. Orbits given for the
-// moved week describe the moved sky exactly, so the position must not change.
-std::string movedByRollover(const std::string& text)
-{
-    std::istringstream in(text);
-    std::ostringstream out;
-    std::string line;
-    bool body = false;
-    while (std::getline(in, line)) {
-        int y, mo, d, h, mi, flag, n;
-        double s;
-        if (body && line.size() > 32 && line[18] == '.' && line[32] == 'G' && std::sscanf(line.c_str(), "%3d%3d%3d%3d%3d%11lf%3d%3d", &y, &mo, &d, &h, &mi, &s,
-                                                    &flag, &n) == 8) {
-            const gnss::GpsTime t = gnss::calendarToGps(gnss::fullYear(y), mo, d, h, mi, s);
-            const gnss::CalendarTime c = gnss::gpsToCalendar(t.week + 1024, t.sow);
-            char head[40];
-            std::snprintf(head, sizeof head, " %02d %2d %2d %2d %2d", c.year % 100, c.month, c.day, c.hour, c.minute);
-            line = head + line.substr(15);
-        }
-        if (line.find("TIME OF FIRST OBS") != std::string::npos || line.find("TIME OF LAST OBS") != std::string::npos)
-            continue;
-        if (line.find("END OF HEADER") != std::string::npos)
-            body = true;
-        out << line << '\n';
-    }
-    return out.str();
-}
-
 std::unique_ptr<tagOBSFILE> fileInfo(const std::string& obs, const std::string& nav = {})
 {
     auto info = std::make_unique<tagOBSFILE>();
@@ -209,11 +181,9 @@ TEST_F(NavigationInputTest, TenBitWeeksBelongToTheRolloverPeriodOfTheObservation
     // Observations of 2024 with ephemerides that carry the week in 10 bits: a fixed +1024 would put
     // them 1024 weeks before the observations.
     Folder dir;
-    const std::string moved = movedByRollover(withoutHeaderPosition(readFile(kData + "/07590920.05o")));
+    const std::string moved = rawnav::movedByRollover(withoutHeaderPosition(readFile(kData + "/07590920.05o")));
     const std::string obsPath = dir.write("site0920.24o", moved);
-    std::vector<SkyEphemeris> later = records;
-    for (SkyEphemeris& e : later)
-        e.kepler.week += 1024;  // the subframes carry week mod 1024 either way
+    const std::vector<SkyEphemeris> later = rawnav::movedByRollover(records);
     rawnav::writeFile(dir.path("late.cnb"), rawnav::banner("Quorix COLLECTED DATA FILE", "Ver 55.00", 150),
                       rawnav::messages41(later));
     rawnav::writeFile(dir.path("late.cmc"), rawnav::banner("Quorix COLLECTED DATA FILE", "Ver 45.00", 150),

@@ -2,9 +2,11 @@
 // Raw navigation files built from the GPS records of a RINEX 2 navigation file, for the tests of the
 // navigation input: the ephemerides encoded as LNAV subframes (the simulator's encoder) and carried
 // either as the receiver's raw ephemeris messages (id 41) or as the framed records of the receiver
-// generation 40.00-48.99.
+// generation 40.00-48.99; and observation files moved by one week roll-over, for 10-bit weeks.
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "LogFraming.h"
 #include "gnss/BroadcastOrbit.h"
 #include "gnss/COrbit.h"
+#include "gnss/GpsTime.h"
 #include "gnss/RinexNumber.h"
 
 namespace rawnav {
@@ -105,6 +108,38 @@ inline void writeFile(const std::string& path, const std::vector<std::uint8_t>& 
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(a.data()), static_cast<std::streamsize>(a.size()));
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// The same file 1024 weeks later: every epoch line's date moved by 7168 days. Orbits given for the
+// moved week describe the moved sky exactly, so the position must not change.
+inline std::string movedByRollover(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream out;
+  std::string line;
+  bool body = false;
+  while (std::getline(in, line)) {
+    int y, mo, d, h, mi, flag, n;
+    double s;
+    const bool epochLine = body && line.size() > 32 && line[18] == '.' && line[32] == 'G';
+    if (epochLine && std::sscanf(line.c_str(), "%3d%3d%3d%3d%3d%11lf%3d%3d", &y, &mo, &d, &h, &mi, &s, &flag, &n) == 8) {
+      const gnss::GpsTime t = gnss::calendarToGps(gnss::fullYear(y), mo, d, h, mi, s);
+      const gnss::CalendarTime c = gnss::gpsToCalendar(t.week + 1024, t.sow);
+      char head[40];
+      std::snprintf(head, sizeof head, " %02d %2d %2d %2d %2d", c.year % 100, c.month, c.day, c.hour, c.minute);
+      line = head + line.substr(15);
+    }
+    if (line.find("TIME OF FIRST OBS") != std::string::npos || line.find("TIME OF LAST OBS") != std::string::npos)
+      continue;
+    if (line.find("END OF HEADER") != std::string::npos) body = true;
+    out << line << '\n';
+  }
+  return out.str();
+}
+
+// The GPS week of every record moved by one roll-over (the subframes carry the week modulo 1024 alike).
+inline std::vector<SkyEphemeris> movedByRollover(std::vector<SkyEphemeris> list) {
+  for (SkyEphemeris& e : list) e.kepler.week += 1024;
+  return list;
 }
 
 }  // namespace rawnav
