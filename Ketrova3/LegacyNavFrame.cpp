@@ -24,7 +24,7 @@ LegacyNavFrame::Scan LegacyNavFrame::next(std::span<const std::uint8_t> bytes, s
         unsigned sum = 0;
         for (std::size_t i = 0; i < kHeaderLength + n; ++i)
             sum += bytes[pos + i];
-        const unsigned stored = bytes[pos + kHeaderLength + n] | (bytes[pos + kHeaderLength + n + 1] << 8);
+        const unsigned stored = bytes[pos + kHeaderLength + n] | (unsigned{bytes[pos + kHeaderLength + n + 1]} << 8);
         if ((sum & 0xFFFFu) != stored)
             continue;  // resynchronise on the next 0x01
         data = bytes.subspan(pos + kHeaderLength, n);
