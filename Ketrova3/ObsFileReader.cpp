@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "Ketrova3/RinexGpsNav.h"
+#include "Ketrova3/NavEphemerisStore.h"
+#include "Ketrova3/NavFileLoader.h"
 #include "Ketrova3/RinexObsText.h"
 #include "gnss/ApproxPosition.h"
 #include "gnss/Crc32.h"
@@ -366,14 +367,14 @@ ObsFileReader::ObsFileReader(ObsFileHandleTable& files, std::uint32_t readerFlag
 {
 }
 
-std::int32_t ObsFileReader::bannerVersion(const std::uint8_t* data, std::size_t length)
+std::int32_t ObsFileReader::bannerVersion(const std::uint8_t* data, std::size_t length, const char* title)
 {
-    static const char kBanner[] = "Quorix COLLECTED DATA FILE";
+    const std::size_t titleLength = std::strlen(title);
     const std::uint8_t* end = data + length;
-    const std::uint8_t* at = std::search(data, end, kBanner, kBanner + sizeof kBanner - 1);
+    const std::uint8_t* at = std::search(data, end, title, title + titleLength);
     if (at == end)
         return 0;
-    at += sizeof kBanner - 1;
+    at += titleLength;
     for (; at + 3 <= end; ++at) {
         if ((at[0] == 'V' || at[0] == 'v') && at[1] == 'e' && at[2] == 'r')
             break;
@@ -448,13 +449,10 @@ std::int32_t ObsFileReader::scanRaw(tagOBSFILE& info)
 
 namespace {
 
-// Approximate position from the first epochs of the file and its navigation file.
-bool approximatePosition(const std::string& obsPath, const std::string& navPath, gnss::Vector3& position)
+// Approximate position from the first epochs of the file and the ephemerides of its navigation file.
+bool approximatePosition(const std::string& obsPath, const NavEphemerisStore& nav, gnss::Vector3& position)
 {
-    if (navPath.empty())
-        return false;
-    const std::vector<gnss::KeplerEphemeris> nav = rinexnav::readGpsNav(navPath);
-    if (nav.empty())
+    if (nav.size() == 0)
         return false;
     std::FILE* f = std::fopen(obsPath.c_str(), "rb");
     if (!f)
@@ -476,7 +474,7 @@ bool approximatePosition(const std::string& obsPath, const std::string& navPath,
         if (!haveEphemerides) {
             // The receiver's current ephemeris of each satellite at the start of the file.
             for (int prn = 1; prn <= 32; ++prn)
-                if (const auto* e = gnss::selectEphemeris(nav, gnss::OrbitSystem::Gps, prn, epoch.time))
+                if (const gnss::KeplerEphemeris* e = nav.closest(prn, epoch.time))
                     ap.addEphemeris(*e);
             haveEphemerides = true;
         }
@@ -555,6 +553,7 @@ std::int32_t ObsFileReader::scanRinex(tagOBSFILE& info)
     rinexobs::Epoch epoch;
     std::int32_t count = 0;
     double first = 0.0, last = 0.0;
+    int firstWeek = 0;
     while (rinexobs::readEpoch(in, h, epoch)) {
         const RecordTime rt = recordTime(epoch.calendar);
         const double t = gnss::secondsSinceGpsEpoch(epoch.time);
@@ -562,6 +561,7 @@ std::int32_t ObsFileReader::scanRinex(tagOBSFILE& info)
             info.lObsDate = rt.date;
             info.lStartTime = rt.secondsOfWeek;
             first = t;
+            firstWeek = epoch.time.week;
         }
         info.lEndTime = rt.secondsOfWeek;
         last = t;
@@ -571,13 +571,20 @@ std::int32_t ObsFileReader::scanRinex(tagOBSFILE& info)
     info.nEpoch = count;
     info.fSampleSpan = h.interval > 0.0 ? h.interval : (count > 1 ? (last - first) / (count - 1) : 0.0);
 
-    const std::string nav = navigationName(path);
+    // A navigation file the caller named (a raw file, say) is kept; otherwise the RINEX navigation
+    // file beside the observation file, if there is one.
+    std::string nav = recordText(info.pcNavFileName, sizeof info.pcNavFileName);
+    if (nav.empty() || !fileExists(nav))
+        nav = navigationName(path);
     setText(info.pcNavFileName, nav.size() < sizeof info.pcNavFileName ? nav : std::string());
 
     if (h.hasApprox)
         return OBS_SCAN_OK;
+    NavEphemerisStore store;
+    if (!nav.empty())
+        NavFileLoader::load(nav, info.iNavVersion, firstWeek, store);
     gnss::Vector3 p;
-    if (approximatePosition(path, nav, p)) {
+    if (approximatePosition(path, store, p)) {
         info.dxyz[0] = p.x;
         info.dxyz[1] = p.y;
         info.dxyz[2] = p.z;

@@ -2,7 +2,8 @@
 // The observation file reader behind iScanObsFile and ReadOneEpoch: RINEX 1/2 observation files
 // and raw data files with the receiver family's banner (version 54.00-59.99 layout: compressed
 // range messages found by their sync bytes and CRC). The open file lives in the library's file
-// table; the caller's record only carries its number.
+// table; the caller's record only carries its number. A RINEX file without a header position gets
+// one from its first epochs and the ephemerides of its navigation file (NavFileLoader).
 
 #include <cstddef>
 #include <cstdint>
@@ -41,8 +42,9 @@ public:
     std::int32_t readOneEpoch(tagOBSFILE& info, tag_VormEpoch& epoch);
 
     // Banner version of a raw file's first bytes (times 100, e.g. 5520 for "ver 55.2"); 0 when the
-    // banner or its version is missing.
-    static std::int32_t bannerVersion(const std::uint8_t* data, std::size_t length);
+    // banner or its version is missing. `title` is the banner's first line.
+    static std::int32_t bannerVersion(const std::uint8_t* data, std::size_t length,
+                                      const char* title = "Quorix COLLECTED DATA FILE");
 
 private:
     std::int32_t scanRinex(tagOBSFILE& info);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Ketrova3/RinexObsText.h"
+#include "gnss/GpsTime.h"
 
 namespace rinexnav {
 
@@ -32,7 +33,7 @@ bool orbit(const std::string& line, int k, double& v)
 
 }  // namespace
 
-std::vector<gnss::KeplerEphemeris> readGpsNav(const std::string& path)
+std::vector<gnss::KeplerEphemeris> readGpsNav(const std::string& path, int referenceWeek)
 {
     std::vector<gnss::KeplerEphemeris> out;
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -79,7 +80,8 @@ std::vector<gnss::KeplerEphemeris> readGpsNav(const std::string& path)
         if (!ok || !(week >= 0.0 && week < 10000.0) || !(e.toe >= 0.0 && e.toe <= gnss::kSecondsPerWeek)
             || !(e.roota > 0.0))
             continue;
-        e.week = gnss::weekFromRinexNav(static_cast<int>(week));
+        e.week = referenceWeek > 0 ? gnss::resolveWeek(static_cast<int>(week), 1024, referenceWeek)
+                                   : gnss::weekFromRinexNav(static_cast<int>(week));
         e.health = static_cast<int>(health);
         out.push_back(e);
     }

@@ -116,8 +116,13 @@ bool COrbit::insertGps(const tag_ServerEphemeris& e)
 {
   if (e.ID == 0 || e.ID > 200)
     return false;
+  // By PRN, then by time: the week counts too, or an ephemeris of the next week (small toe) would
+  // land before the last ones of the week before.
+  const auto later = [&](const tag_ServerEphemeris& o) {
+    return o.week != e.week ? o.week > e.week : o.toe > e.toe;
+  };
   const auto at = std::find_if(m_gps.begin(), m_gps.end(), [&](const CEphemeris& o) {
-    return o.record().ID > e.ID || (o.record().ID == e.ID && o.record().toe > e.toe);
+    return o.record().ID > e.ID || (o.record().ID == e.ID && later(o.record()));
   });
   if (at == m_gps.end())
     return appendGps(e) == 1;

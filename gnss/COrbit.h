@@ -56,7 +56,7 @@ class COrbit {
   int appendBeidou(const tag_ServerEphemeris& e);
   int appendGlonass(const tag_VormGloEphemeris& e);
   int appendGalileo(const tag_GalileoEphemeris& e, std::int32_t week);
-  // Keeps the GPS list sorted by PRN, then toe; PRN 0 or above 200 is refused (false).
+  // Keeps the GPS list sorted by PRN, then week and toe; PRN 0 or above 200 is refused (false).
   bool insertGps(const tag_ServerEphemeris& e);
   void clear();
 

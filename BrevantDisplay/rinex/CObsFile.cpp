@@ -65,6 +65,30 @@ bool parseEpochLine(const std::string& line, int& y, int& mo, int& d, int& h, in
   return std::sscanf(line.c_str(), "%3d%3d%3d%3d%3d%11lf%3d%3d", &y, &mo, &d, &h, &mi, &s, &flag, &n) == 8;
 }
 
+bool isFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
+// The navigation data beside a RINEX observation file: the RINEX navigation file (the extension's last
+// character becomes 'N', in the case of the observation name first), else the program's own raw file
+// of the same name with the extension ".cnb" holding the receiver's ephemeris messages. Empty when
+// there is neither.
+std::string companionNavigation(const std::string& obsPath) {
+  const std::string ext = std::filesystem::path(obsPath).extension().string();
+  if (ext.size() < 2) return {};
+  const bool lower = std::islower(static_cast<unsigned char>(obsPath.back())) != 0;
+  std::string nav = obsPath;
+  for (const char last : {lower ? 'n' : 'N', lower ? 'N' : 'n'}) {
+    nav.back() = last;
+    if (nav != obsPath && isFile(nav)) return nav;
+  }
+  const std::string stem = obsPath.substr(0, obsPath.size() - ext.size());
+  for (const char* rawExt : {".cnb", ".CNB"})
+    if (isFile(stem + rawExt)) return stem + rawExt;
+  return {};
+}
+
 }  // namespace
 
 CObsFile::CObsFile()
@@ -861,9 +885,8 @@ int CObsFile::scanRinex(int markerNameMethod) {
 bool CObsFile::findPositionThroughLibrary() {
   if (!m_decode) return false;
   std::snprintf(m_obsFile->pcObsFileName, sizeof m_obsFile->pcObsFileName, "%s", m_path.c_str());
-  std::string nav = m_path;
-  if (!nav.empty()) nav.back() = nav.back() == 'o' ? 'n' : 'N';
-  std::snprintf(m_obsFile->pcNavFileName, sizeof m_obsFile->pcNavFileName, "%s", nav.c_str());
+  // The library reads the same navigation data as the conversion: a RINEX navigation file or a raw file.
+  std::snprintf(m_obsFile->pcNavFileName, sizeof m_obsFile->pcNavFileName, "%s", companionNavigation(m_path).c_str());
   std::int32_t r = -1;
   m_decode->iScanObsFile(m_obsFile, &r);
   if (r == 0) {
@@ -875,10 +898,23 @@ bool CObsFile::findPositionThroughLibrary() {
 }
 
 void CObsFile::collectRinexNavigation() {
-  std::string navPath = m_path;
+  const std::string navPath = companionNavigation(m_path);
   if (navPath.empty()) return;
-  // The companion navigation file: the extension's last character becomes 'N' (in the same case).
-  navPath.back() = std::islower(static_cast<unsigned char>(navPath.back())) ? 'n' : 'N';
+  if (lowerExtension(navPath) == ".cnb") {
+    // The program's own raw file: its ephemeris messages, found and decoded as in any raw input.
+    CObsFile raw;
+    raw.setLibrary(m_decode);
+    if (!m_decode || raw.scan(navPath, KindRaw) < 0) return;
+    // The receiver's GPS ephemerides carry the week in 10 bits.
+    for (tag_ServerEphemeris e : raw.m_gpsEph) {
+      e.week = static_cast<std::uint16_t>(gnss::resolveWeek(e.week, 1024, m_firstWeek));
+      m_gpsEph.push_back(e);
+    }
+    m_bdsEph.insert(m_bdsEph.end(), raw.m_bdsEph.begin(), raw.m_bdsEph.end());
+    m_gloEph.insert(m_gloEph.end(), raw.m_gloEph.begin(), raw.m_gloEph.end());
+    m_galEph.insert(m_galEph.end(), raw.m_galEph.begin(), raw.m_galEph.end());
+    return;
+  }
   std::FILE* f = std::fopen(navPath.c_str(), "rb");
   if (!f) return;
   std::swap(f, m_file);
@@ -928,6 +964,9 @@ void CObsFile::collectRinexNavigation() {
   }
   std::fclose(m_file);
   m_file = f;
+  // Weeks written in 10 bits belong to the roll-over period of the observations.
+  for (tag_ServerEphemeris& e : m_gpsEph)
+    e.week = static_cast<std::uint16_t>(gnss::resolveWeek(e.week, 1024, m_firstWeek));
 }
 
 void CObsFile::readRinexTypes() {

@@ -12,6 +12,7 @@
 
 #include "../ketrova-range/RinexObsReader.h"
 #include "../rinex/RinexTestEnvironment.h"
+#include "Rnx2rtkpPositions.h"
 #include "rinex/CRinexConverter.h"
 #include "rinex/XRinex.h"
 
@@ -89,20 +90,10 @@ TEST_F(RtklibConvert, PositionsFromOurFilesInEveryVersion) {
       EXPECT_EQ(static_cast<int>(reader.epochs().size()), r.epochs) << "v" << version << " " << in.file;
 
       // rnx2rtkp positions from our pair.
-      const QString text = run("rnx2rtkp", {"-k", conf, "-e", obs, nav});
-      int n = 0;
-      double sx = 0, sy = 0, sz = 0;
-      for (const QString& line : text.split('\n')) {
-        if (line.startsWith('%') || line.trimmed().isEmpty()) continue;
-        const QStringList f = line.simplified().split(' ');
-        if (f.size() < 5) continue;
-        sx += f[2].toDouble();
-        sy += f[3].toDouble();
-        sz += f[4].toDouble();
-        ++n;
-      }
+      const Rnx2rtkpPositions solved = Rnx2rtkpPositions::solve(conf, obs, nav);
+      const int n = solved.count;
       ASSERT_GT(n, 40) << "rnx2rtkp gave no positions from v" << version << " " << in.file;
-      const double d = std::sqrt(std::pow(sx / n - in.x, 2) + std::pow(sy / n - in.y, 2) + std::pow(sz / n - in.z, 2));
+      const double d = std::sqrt(std::pow(solved.x - in.x, 2) + std::pow(solved.y - in.y, 2) + std::pow(solved.z - in.z, 2));
       EXPECT_LT(d, 10.0) << "v" << version << " " << in.file;
       std::printf("rnx2rtkp mean of %d positions, version index %d, %s: %.2f m from the reference\n", n, version,
                   in.file, d);

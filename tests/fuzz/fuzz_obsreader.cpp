@@ -1,6 +1,7 @@
 // Observation file reader on arbitrary file content: the input is written to a temporary file and
 // scanned and read to its end, as a RINEX observation file and as a raw file with the banner. A
-// part after "@@NAV@@" becomes the companion navigation file (approximate position path).
+// part after "@@NAV@@" becomes the companion navigation file (approximate position path), and also a
+// raw navigation file (".cnb") named in the record.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +34,8 @@ void writeFile(const std::filesystem::path& p, std::string_view content)
     }
 }
 
-void readThrough(ObsFileHandleTable& table, const std::string& path, std::int32_t type, std::uint32_t flags)
+void readThrough(ObsFileHandleTable& table, const std::string& path, std::int32_t type, std::uint32_t flags,
+                 const std::string& navPath = {})
 {
     ObsFileReader reader(table, flags, [](const std::uint8_t* msg, std::size_t len, tag_VormEpoch& e) {
         // Stands in for the range decoder: takes week and time, one satellite.
@@ -49,6 +51,7 @@ void readThrough(ObsFileHandleTable& table, const std::string& path, std::int32_
     std::memset(&info, 0, sizeof info);
     info.iObsType = type;
     std::snprintf(info.pcObsFileName, sizeof info.pcObsFileName, "%s", path.c_str());
+    std::snprintf(info.pcNavFileName, sizeof info.pcNavFileName, "%s", navPath.c_str());
     reader.scan(info);
     int epochs = 0;
     for (int i = 0; i < 100000 && reader.readOneEpoch(info, epoch) == 1; ++i) {
@@ -70,16 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = input.find("@@NAV@@");
     const auto obs = folder() / "site0010.13o";
     const auto nav = folder() / "site0010.13n";
+    const auto rawNav = folder() / "site0010.cnb";
     writeFile(obs, input.substr(0, split));
     std::error_code ec;
-    if (split != std::string_view::npos)
+    if (split != std::string_view::npos) {
         writeFile(nav, input.substr(split + 7));
-    else
+        writeFile(rawNav, input.substr(split + 7));
+    } else {
         std::filesystem::remove(nav, ec);
+        std::filesystem::remove(rawNav, ec);
+    }
 
     ObsFileHandleTable table;
     const std::uint32_t flags = size > 0 ? (data[0] & 1 ? 0x80808080u : 0x00800000u) : 0u;
     readThrough(table, obs.string(), 2, flags);
     readThrough(table, obs.string(), 1, flags);
+    if (split != std::string_view::npos)
+        readThrough(table, obs.string(), 2, flags, rawNav.string());
     return 0;
 }

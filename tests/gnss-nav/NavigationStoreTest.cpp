@@ -142,7 +142,7 @@ TEST(NavigationStore, WeekRangeAndCounts)
   EXPECT_EQ(store.firstWeek(), 0);
 }
 
-TEST(NavigationStore, InsertKeepsPrnThenToeOrder)
+TEST(NavigationStore, InsertKeepsPrnThenTimeOrder)
 {
   COrbit store;
   EXPECT_TRUE(store.insertGps(gpsEph(5, 1700, 7200)));
@@ -156,6 +156,15 @@ TEST(NavigationStore, InsertKeepsPrnThenToeOrder)
   for (const auto& e : store.gps())
     order.emplace_back(e.record().ID, e.record().toe);
   EXPECT_EQ(order, (std::vector<std::pair<int, double>>{{3, 7200}, {5, 0}, {5, 7200}, {5, 7200}, {9, 0}}));
+  // Across a week end the week comes first: Sunday's ephemeris follows Saturday's.
+  COrbit weeks;
+  EXPECT_TRUE(weeks.insertGps(gpsEph(5, 2421, 597600)));
+  EXPECT_TRUE(weeks.insertGps(gpsEph(5, 2422, 0)));
+  EXPECT_TRUE(weeks.insertGps(gpsEph(5, 2421, 590400)));
+  std::vector<std::pair<int, double>> times;
+  for (const auto& e : weeks.gps())
+    times.emplace_back(e.record().week, e.record().toe);
+  EXPECT_EQ(times, (std::vector<std::pair<int, double>>{{2421, 590400}, {2421, 597600}, {2422, 0}}));
   // Only the appended end moves the week range.
   EXPECT_EQ(store.firstWeek(), 1700);
   EXPECT_EQ(store.lastWeek(), 1701);

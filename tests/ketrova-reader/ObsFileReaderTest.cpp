@@ -18,6 +18,7 @@
 
 #include "../spp/TestObsFile.h"
 #include "KetrovaFixture.h"
+#include "ReaderTestFiles.h"
 #include "gnss/Crc32.h"
 #include "gnss/GpsTime.h"
 
@@ -28,39 +29,8 @@ namespace {
 const std::string kData = MELVANE_SHARED_DATA;
 constexpr int kMaxReads = 100000;  // a reader that never ends fails instead of hanging the test
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A folder of its own per test, removed afterwards.
-class TempDir {
-public:
-    TempDir()
-    {
-        static int serial = 0;
-        m_path = fs::temp_directory_path()
-                 / ("ketrova_reader_" + std::to_string(std::random_device{}()) + "_" + std::to_string(++serial));
-        fs::create_directories(m_path);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    std::string write(const std::string& name, const std::string& content) const
-    {
-        const std::string p = (m_path / name).string();
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-
-private:
-    fs::path m_path;
-};
+using readertest::readFile;
+using readertest::TempDir;
 
 std::unique_ptr<tagOBSFILE> fileInfo(const std::string& path, std::int32_t type = 2)
 {
