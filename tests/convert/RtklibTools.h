@@ -1,0 +1,81 @@
+#pragma once
+// RTKLIB as the independent oracle of the conversion tests: running convbin and rnx2rtkp, the
+// single-point settings (GPS, broadcast ionosphere, Saastamoinen troposphere), the positions
+// rnx2rtkp prints, and a fixture that converts files with the library as the program does.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "../rinex/RinexTestEnvironment.h"
+#include "gnss/Vector3.h"
+#include "rinex/CRinexConverter.h"
+#include "rinex/XRinex.h"
+
+namespace rtklib {
+
+inline bool installed() {
+  return !QStandardPaths::findExecutable("convbin").isEmpty() && !QStandardPaths::findExecutable("rnx2rtkp").isEmpty();
+}
+
+// Runs a program to its end and gives its standard output.
+inline QString run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A settings file for "rnx2rtkp -k": single-point positions from GPS (its -sys option is broken).
+inline void writeSppSettings(const QString& path) {
+  std::ofstream f(path.toStdString());
+  f << "pos1-posmode=single\npos1-ionoopt=brdc\npos1-tropopt=saas\npos1-navsys=1\n";
+}
+
+// rnx2rtkp's ECEF positions (-e) by their time text ("2008/05/26 06:01:34.000").
+inline std::map<std::string, gnss::Vector3> positions(const QString& text) {
+  std::map<std::string, gnss::Vector3> out;
+  for (const QString& line : text.split('\n')) {
+    if (line.startsWith('%') || line.trimmed().isEmpty()) continue;
+    const QStringList f = line.simplified().split(' ');
+    if (f.size() < 5) continue;
+    out[(f[0] + ' ' + f[1]).toStdString()] = {f[2].toDouble(), f[3].toDouble(), f[4].toDouble()};
+  }
+  return out;
+}
+
+// Single-point positions of an observation/navigation pair.
+inline std::map<std::string, gnss::Vector3> solve(const QString& settings, const QString& obs, const QString& nav) {
+  return positions(run("rnx2rtkp", {"-k", settings, "-e", obs, nav}));
+}
+
+// Conversions checked with RTKLIB: skipped where it is not installed.
+class Fixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!installed()) GTEST_SKIP() << "RTKLIB (convbin, rnx2rtkp) is not installed: the comparison is skipped";
+    ASSERT_TRUE(m_rinex.connectLibrary()) << m_rinex.lastError().toStdString();
+    ASSERT_TRUE(m_dir.isValid());
+  }
+
+  CRinexConverter::Result convert(const std::string& input, int version, bool smooth, const std::string& outDir) {
+    CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
+    CRinexConverter::Options o;
+    o.versionIndex = version;
+    o.smooth = smooth;
+    o.outputDir = outDir;
+    o.smoothLogPath = outDir + "/Smooth.log";
+    return c.convert(input, o);
+  }
+
+  XRinex m_rinex{QStringLiteral(MELVANE_BIN_DIR)};
+  QTemporaryDir m_dir;
+};
+
+}  // namespace rtklib
