@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <fstream>
@@ -255,6 +256,30 @@ TEST_F(Hemisphere, PhaseOfTheRealRecordingRunsWithTheCode) {
   EXPECT_GT(compared, kRecordingEpochs * 8);
 }
 
+TEST_F(Hemisphere, SmoothingKeepsWholeArcsOfTheRealRecording) {
+  // Code minus carrier stays within metres over an arc only when the phase runs with the code;
+  // otherwise it jumps by hundreds of metres an epoch and every epoch splits the arc.
+  CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
+  CRinexConverter::Options o;
+  o.versionIndex = 3;
+  o.smooth = true;
+  o.smoothEpochs = 20;
+  o.outputDir = m_dir.filePath("smoothed").toStdString();
+  o.smoothLogPath = m_dir.filePath("Smooth.log").toStdString();
+  const auto r = c.convert(kRecording, o);
+  ASSERT_TRUE(r.converted) << r.error;
+  EXPECT_EQ(r.epochs, kRecordingEpochs);
+  std::ifstream log(o.smoothLogPath);
+  std::string line;
+  int arcs = 0;
+  while (std::getline(log, line)) {
+    EXPECT_EQ(line.find("Warning!"), std::string::npos) << line;
+    arcs += line.find("B1/L1") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GE(arcs, 8);
+  EXPECT_LE(arcs, 14) << "about one arc per satellite";
+}
+
 TEST_F(Hemisphere, DamagedRealRecordingLosesOnlyItsDamagedFrames) {
   const Bytes original = readBytes(kRecording);
   ASSERT_EQ(original.size(), 131116u);
@@ -429,5 +454,22 @@ TEST_F(HemisphereRtklib, PositionsFromOurFilesEqualThoseFromConvbinsEpochByEpoch
     EXPECT_LT(worst, 1.0);
     std::printf("version index %d: %zu positions, at most %.4f m from those of convbin's files\n", version,
                 ours.size(), worst);
+
+    // The header's approximate position: the scanner's own single-point solution, metres from the
+    // mean of rnx2rtkp's.
+    std::ifstream obs(r.outputs[0]);
+    std::string line;
+    while (std::getline(obs, line) && line.find("APPROX POSITION XYZ") == std::string::npos) {
+    }
+    gnss::Vector3 header{}, mean{};
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lf%lf%lf", &header.x, &header.y, &header.z), 3) << line;
+    for (const auto& [time, p] : reference) {
+      mean.x += p.x / reference.size();
+      mean.y += p.y / reference.size();
+      mean.z += p.z / reference.size();
+    }
+    const double off = std::sqrt(std::pow(header.x - mean.x, 2) + std::pow(header.y - mean.y, 2) + std::pow(header.z - mean.z, 2));
+    EXPECT_LT(off, 15.0);
+    std::printf("version index %d: header position %.1f m from the mean of rnx2rtkp's\n", version, off);
   }
 }
