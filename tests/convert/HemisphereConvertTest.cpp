@@ -61,10 +61,8 @@ Bytes epochFrame(std::uint16_t week, double tow, std::uint8_t firstPrn = 3) {
 }
 
 // The library, bound as the program binds it; its checksum test judges the frames.
-class Hemisphere : public ::testing::Test {
+class Hemisphere : public LibraryConvertFixture {
  protected:
-  void SetUp() override { ASSERT_TRUE(m_rinex.connectLibrary()) << m_rinex.lastError().toStdString(); }
-
   HemisphereFrames::Check check() const {
     IReceiverDecode* d = m_rinex.receiverDecode();
     return [d](HemisphereFrames::Frame f) {
@@ -82,9 +80,6 @@ class Hemisphere : public ::testing::Test {
     EXPECT_EQ(frames.consumed(), input.size()) << "every byte is consumed by the end";
     return out;
   }
-
-  XRinex m_rinex{QStringLiteral(MELVANE_BIN_DIR)};
-  QTemporaryDir m_dir;
 };
 
 }  // namespace
@@ -259,17 +254,11 @@ TEST_F(Hemisphere, PhaseOfTheRealRecordingRunsWithTheCode) {
 TEST_F(Hemisphere, SmoothingKeepsWholeArcsOfTheRealRecording) {
   // Code minus carrier stays within metres over an arc only when the phase runs with the code;
   // otherwise it jumps by hundreds of metres an epoch and every epoch splits the arc.
-  CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
-  CRinexConverter::Options o;
-  o.versionIndex = 3;
-  o.smooth = true;
-  o.smoothEpochs = 20;
-  o.outputDir = m_dir.filePath("smoothed").toStdString();
-  o.smoothLogPath = m_dir.filePath("Smooth.log").toStdString();
-  const auto r = c.convert(kRecording, o);
+  const std::string out = m_dir.filePath("smoothed").toStdString();
+  const auto r = convert(kRecording, 3, true, out, 20);
   ASSERT_TRUE(r.converted) << r.error;
   EXPECT_EQ(r.epochs, kRecordingEpochs);
-  std::ifstream log(o.smoothLogPath);
+  std::ifstream log(out + "/Smooth.log");
   std::string line;
   int arcs = 0;
   while (std::getline(log, line)) {
@@ -301,12 +290,7 @@ TEST_F(Hemisphere, DamagedRealRecordingLosesOnlyItsDamagedFrames) {
   const std::string path = m_dir.filePath("damaged.bin").toStdString();
   writeBytes(path, damaged);
 
-  CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
-  CRinexConverter::Options o;
-  o.versionIndex = 3;
-  o.smooth = false;
-  o.outputDir = m_dir.filePath("out").toStdString();
-  const auto r = c.convert(path, o);
+  const auto r = convert(path, 3, false, m_dir.filePath("out").toStdString());
   ASSERT_TRUE(r.converted) << r.error;
   EXPECT_EQ(r.epochs, 100 - 2);
 }
@@ -321,10 +305,7 @@ TEST_F(Hemisphere, NoiseWithStartMarkersIsNoRecordingAndEndsQuickly) {
   }
   const std::string path = m_dir.filePath("noise.bin").toStdString();
   writeBytes(path, noise);
-  CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
-  CRinexConverter::Options o;
-  o.outputDir = m_dir.filePath("out").toStdString();
-  const auto r = c.convert(path, o);
+  const auto r = convert(path, 3, false, m_dir.filePath("out").toStdString());
   EXPECT_FALSE(r.converted);
   EXPECT_NE(r.error.find("no receiver data recognised"), std::string::npos) << r.error;
 }

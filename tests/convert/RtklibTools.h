@@ -1,22 +1,19 @@
 #pragma once
 // RTKLIB as the independent oracle of the conversion tests: running convbin and rnx2rtkp, the
 // single-point settings (GPS, broadcast ionosphere, Saastamoinen troposphere), the positions
-// rnx2rtkp prints, and a fixture that converts files with the library as the program does.
+// rnx2rtkp prints, and a fixture for conversions checked with them.
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <fstream>
 #include <map>
 #include <string>
 
-#include "../rinex/RinexTestEnvironment.h"
+#include "LibraryConvertFixture.h"
 #include "gnss/Vector3.h"
-#include "rinex/CRinexConverter.h"
-#include "rinex/XRinex.h"
 
 namespace rtklib {
 
@@ -56,26 +53,12 @@ inline std::map<std::string, gnss::Vector3> solve(const QString& settings, const
 }
 
 // Conversions checked with RTKLIB: skipped where it is not installed.
-class Fixture : public ::testing::Test {
+class Fixture : public LibraryConvertFixture {
  protected:
   void SetUp() override {
     if (!installed()) GTEST_SKIP() << "RTKLIB (convbin, rnx2rtkp) is not installed: the comparison is skipped";
-    ASSERT_TRUE(m_rinex.connectLibrary()) << m_rinex.lastError().toStdString();
-    ASSERT_TRUE(m_dir.isValid());
+    LibraryConvertFixture::SetUp();
   }
-
-  CRinexConverter::Result convert(const std::string& input, int version, bool smooth, const std::string& outDir) {
-    CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
-    CRinexConverter::Options o;
-    o.versionIndex = version;
-    o.smooth = smooth;
-    o.outputDir = outDir;
-    o.smoothLogPath = outDir + "/Smooth.log";
-    return c.convert(input, o);
-  }
-
-  XRinex m_rinex{QStringLiteral(MELVANE_BIN_DIR)};
-  QTemporaryDir m_dir;
 };
 
 }  // namespace rtklib
