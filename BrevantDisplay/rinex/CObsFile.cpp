@@ -665,8 +665,10 @@ int CObsFile::decodeHemisphereFrame(std::span<const std::uint8_t> frame, bool sc
     if (e.ID != 0) m_gpsEph.push_back(e);  // weeks resolved and repeats dropped at the scan's end
     return -1;
   }
-  if (size != sizeof(tag_ServerEpoch)) return -1;
   const tag_ServerEpoch& r = *m_hemisphereOut;
+  // Week 0: the receiver does not know the time yet. Such an epoch is never written, and would
+  // place neither the recording in time nor its ephemerides.
+  if (size != sizeof(tag_ServerEpoch) || r.m_wWeek == 0) return -1;
   m_current.clear();
   m_current.t = r.m_t;
   m_current.week = static_cast<std::uint16_t>(r.m_wWeek);
@@ -702,13 +704,14 @@ int CObsFile::scanHemisphere() {
     if (m_scanProgress && (++frames & 255) == 0) m_scanProgress(m_scanProgressContext, readFraction());
     if (decodeHemisphereFrame(frame, true) != kRecordEpoch) continue;
     ++m_epochCount;
-    SPP::ObservationEpoch epoch;
-    epoch.time = {m_current.week, m_current.t};
-    for (const ObsSatellite& s : m_current.sats) {
-      m_maxSat = std::max<int>(m_maxSat, s.id);
-      epoch.satellites.push_back({s.id, s.sig[kSigL1].code, s.sig[kSigL1].phase, s.sig[kSigL1].doppler, 0.0});
+    for (const ObsSatellite& s : m_current.sats) m_maxSat = std::max<int>(m_maxSat, s.id);
+    if (spp.epochCount() < SPP::kMaxEpochs) {
+      SPP::ObservationEpoch epoch;
+      epoch.time = {m_current.week, m_current.t};
+      for (const ObsSatellite& s : m_current.sats)
+        epoch.satellites.push_back({s.id, s.sig[kSigL1].code, s.sig[kSigL1].phase, s.sig[kSigL1].doppler, 0.0});
+      spp.addEpoch(epoch);
     }
-    if (spp.epochCount() < SPP::kMaxEpochs) spp.addEpoch(epoch);
     if (firstT < 0.0) {
       firstT = m_current.t;
       firstWeek = m_current.week;

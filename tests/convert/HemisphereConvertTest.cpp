@@ -179,7 +179,8 @@ TEST_F(Hemisphere, ScannerTakesEpochsAndEphemeridesOfABuiltRecording) {
                                        {9, 170, 50, 0, 22000000.0, 20.0},
                                        {7, 150, 10, 0, 21000001.0, 11.0},  // a second channel on PRN 7
                                        {40, 160, 50, 0, 23000000.0, 30.0}};  // not GPS
-  Bytes input = text("noise") + writers_test::block96(2300, 3600.0, ch) + eph + eph;
+  // An epoch before the receiver knew the week is passed over; it would date nothing right.
+  Bytes input = text("noise") + epochFrame(0, 3599.0) + writers_test::block96(2300, 3600.0, ch) + eph + eph;
   Bytes damaged = epochFrame(2300, 3601.0);
   damaged[30] ^= 1;
   input = input + damaged + epochFrame(2300, 3602.0);
