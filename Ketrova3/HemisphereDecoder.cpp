@@ -45,7 +45,9 @@ bool HemisphereDecoder::decodeObservations(const std::uint8_t* m, std::size_t le
             continue;  // empty channel or not a GPS satellite: no gap is left
         e.m_pbID[k] = prn;
         e.m_pdR1[k] = le::f64(r + 8);
-        e.m_pdL1[k] = -le::f64(r + 16) / kL1Wavelength;
+        // The receiver's phase grows with the range, as RINEX wants it: no change of sign, or the
+        // phase would run against the code.
+        e.m_pdL1[k] = le::f64(r + 16) / kL1Wavelength;
         e.m_pbSN1[k] = cn0FromSnr(r[1]);
         e.m_pwSlip[k] = r[3];
         e.m_pbSlip1[k] = r[3];

@@ -156,7 +156,8 @@ int resolveWeek(int week, int modulus, int referenceWeek) {
   // The candidate at or below the reference, and the one after it.
   const int below = referenceWeek - (((referenceWeek - r) % modulus) + modulus) % modulus;
   const int above = below + modulus;
-  return (referenceWeek - below) < (above - referenceWeek) ? below : above;
+  // No week before the start of the time scale: near its start the later candidate is meant.
+  return (referenceWeek - below) < (above - referenceWeek) && below >= 0 ? below : above;
 }
 
 int fullWeekFromReference(int week10, int referenceWeek) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "Ketrova3/IReceiverDecode.h"
 #include "gnss/COrbit.h"
@@ -15,6 +16,7 @@
 #include "gnss/LittleEndian.h"
 #include "gnss/RinexNumber.h"
 #include "rinex/HeldEpochStore.h"
+#include "rinex/HemisphereFrames.h"
 #include "rinex/PseudorangeSmoother.h"
 
 namespace le = gnss::le;
@@ -92,7 +94,7 @@ std::string companionNavigation(const std::string& obsPath) {
 }  // namespace
 
 CObsFile::CObsFile()
-    : m_obsFile(new tagOBSFILE()), m_vorm(new tag_VormEpoch()) {}
+    : m_obsFile(new tagOBSFILE()), m_vorm(new tag_VormEpoch()), m_hemisphereOut(std::make_unique<tag_ServerEpoch>()) {}
 
 CObsFile::~CObsFile() {
   close();
@@ -177,6 +179,7 @@ void CObsFile::reset() {
   m_rinexTypesRead = false;
   m_rinexMajor = 0;
   m_v3Pos.fill(-1);
+  m_hemisphere = false;
   m_decode = decode;
   m_sink = sink;
   m_sinkContext = ctx;
@@ -185,6 +188,7 @@ void CObsFile::reset() {
 void CObsFile::close() {
   if (m_file) std::fclose(m_file);
   m_file = nullptr;
+  m_hemisphereFrames.reset();
   m_buffer.clear();
   m_buffer.shrink_to_fit();
   m_bufPos = m_bufEnd = 0;
@@ -199,20 +203,37 @@ int CObsFile::scan(const std::string& path, int kind, int markerNameMethod) {
 
 double CObsFile::readFraction() const {
   if (m_fileSize == 0) return 0.0;
-  const std::uint64_t consumed = m_bytesRead - (m_bufEnd - m_bufPos);
+  const std::uint64_t consumed = m_hemisphereFrames ? m_hemisphereFrames->consumed() : m_bytesRead - (m_bufEnd - m_bufPos);
   return std::min(1.0, static_cast<double>(consumed) / static_cast<double>(m_fileSize));
 }
+
+// Bytes of a raw file's banner passed over before the frame search (the banner is 160 bytes, its
+// end NUL padding).
+constexpr std::size_t kBannerSkip = 150;
 
 bool CObsFile::openForReading() {
   close();
   m_file = std::fopen(m_path.c_str(), "rb");
   if (!m_file) return false;
-  m_buffer.resize(kBufferSize);
-  if (m_kind == KindRaw) std::fseek(m_file, 150, SEEK_SET);  // inside the banner's padding, or just data
   std::error_code error;
   const auto size = std::filesystem::file_size(m_path, error);
   m_fileSize = error ? 0 : static_cast<std::uint64_t>(size);
-  m_bytesRead = m_kind == KindRaw ? std::min<std::uint64_t>(150, m_fileSize) : 0;
+  if (m_hemisphere) {
+    // No banner: frames may start at the first byte.
+    m_hemisphereFrames = std::make_unique<HemisphereFrames>(m_file, hemisphereCheck());
+  } else {
+    m_buffer.resize(kBufferSize);
+    m_bytesRead = 0;
+    if (m_kind == KindRaw) {
+      // A banner is passed over (reading resumes inside its padding); a recording without one starts
+      // with its first message, which must not be skipped.
+      char head[kBannerSkip] = {};
+      const std::size_t n = std::fread(head, 1, sizeof head, m_file);
+      const bool banner = std::string_view(head, n).find("COLLECTED DATA FILE") != std::string_view::npos;
+      m_bytesRead = banner ? n : 0;
+      std::fseek(m_file, static_cast<long>(m_bytesRead), SEEK_SET);
+    }
+  }
   m_current.clear();
   m_occupationOpen = false;
   m_rinexTypesRead = false;
@@ -450,6 +471,8 @@ int CObsFile::scanRaw(int markerNameMethod) {
     if (!word.empty()) m_markerName = word.substr(0, 60);
   }
 
+  if (isHemisphereRecording()) return scanHemisphere();
+
   // First pass: counts, position, ephemerides, epoch times.
   if (!openForReading()) return kScanCannotOpen;
   FrameView frame;
@@ -570,19 +593,23 @@ int CObsFile::scanRaw(int markerNameMethod) {
     gnss::Vector3 p;
     if (spp.averagedPosition(p) == 1) m_alternative = p;
   }
+  setEpochSpan(firstT, firstWeekOfEpochs, lastT, lastWeekOfEpochs);
+  return kScanOk;
+}
+
+void CObsFile::setEpochSpan(double firstT, int firstWeek, double lastT, int lastWeek) {
   if (m_epochCount > 0) {
     m_startSecond = firstT;
     m_endSecond = lastT;
-    m_firstWeek = firstWeekOfEpochs;
-    const double span = (lastWeekOfEpochs - firstWeekOfEpochs) * 604800.0 + (lastT - firstT);
+    m_firstWeek = firstWeek;
+    const double span = (lastWeek - firstWeek) * 604800.0 + (lastT - firstT);
     m_meanInterval = m_epochCount > 1 ? span / (m_epochCount - 1) : 0.0;
-    if (m_startDate < 0) m_startDate = firstWeekOfEpochs * 7 + static_cast<int>(firstT / 86400.0);
+    if (m_startDate < 0) m_startDate = firstWeek * 7 + static_cast<int>(firstT / 86400.0);
   }
   m_obsFile->lStartTime = static_cast<decltype(m_obsFile->lStartTime)>(m_startSecond);
   m_obsFile->lEndTime = static_cast<decltype(m_obsFile->lEndTime)>(m_endSecond);
   m_obsFile->fSampleSpan = static_cast<decltype(m_obsFile->fSampleSpan)>(m_meanInterval);
   m_obsFile->dAntHigh = m_antennaHeight;
-  return kScanOk;
 }
 
 void CObsFile::noteIonUtcLog(const std::uint8_t* b, std::size_t length, int headerWeek, double headerSeconds) {
@@ -703,6 +730,7 @@ int CObsFile::readNextRecord(double& t) {
   t = 0.0;
   if (!m_file) return kRecordEnd;
   if (m_kind == KindRinex) return readRinexRecord(t);
+  if (m_hemisphere) return readHemisphereRecord(t);
   FrameView frame;
   while (nextFrame(frame)) {
     int code = -1;
@@ -749,6 +777,131 @@ void CObsFile::decodeEpoch(ObsEpochRecord& out) const {
   }
   // An epoch with 60 or more satellites cannot be passed to the writer and counts as empty.
   if (out.sats.size() >= static_cast<std::size_t>(KETROVA_MAX_SAT)) out.sats.clear();
+}
+
+// --- Hemisphere recordings ----------------------------------------------------------------------
+
+int CObsFile::hemisphereEphemerisWeek(int libraryWeek, int observationWeek) {
+  return gnss::resolveWeek(libraryWeek, 1024, observationWeek);
+}
+
+std::function<bool(std::span<const std::uint8_t>)> CObsFile::hemisphereCheck() const {
+  IReceiverDecode* decode = m_decode;
+  return [decode](std::span<const std::uint8_t> frame) {
+    std::int32_t intact = 0;
+    if (decode) decode->CheckSumForHemisphere(frame.data(), static_cast<std::uint16_t>(frame.size()), &intact);
+    return intact == 1;
+  };
+}
+
+bool CObsFile::isHemisphereRecording() const {
+  if (!m_decode) return false;
+  std::FILE* f = std::fopen(m_path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<std::uint8_t> head(HemisphereFrames::kRecogniseBytes);
+  head.resize(std::fread(head.data(), 1, head.size(), f));
+  std::fclose(f);
+  return HemisphereFrames::recognise(head, hemisphereCheck());
+}
+
+int CObsFile::decodeHemisphereFrame(std::span<const std::uint8_t> frame, bool scanning) {
+  const std::uint16_t block = HemisphereFrames::blockId(frame);
+  if (block != 95 && block != 96) return -1;
+  if (block == 95 && !scanning) return -1;
+  std::uint16_t size = 0;
+  std::int32_t result = 0;
+  m_decode->DecodeHemisphereData(frame.data(), static_cast<std::uint16_t>(frame.size()),
+                                 reinterpret_cast<std::uint8_t*>(m_hemisphereOut.get()), &size, &result);
+  if (result != 1) return -1;
+  if (block == 95) {
+    if (size != sizeof(tag_ServerEphemeris)) return -1;
+    tag_ServerEphemeris e;
+    std::memcpy(&e, m_hemisphereOut.get(), sizeof e);
+    if (e.ID != 0) m_gpsEph.push_back(e);  // weeks resolved and repeats dropped at the scan's end
+    return -1;
+  }
+  const tag_ServerEpoch& r = *m_hemisphereOut;
+  // Week 0: the receiver does not know the time yet. Such an epoch is never written, and would
+  // place neither the recording in time nor its ephemerides.
+  if (size != sizeof(tag_ServerEpoch) || r.m_wWeek == 0) return -1;
+  m_current.clear();
+  m_current.t = r.m_t;
+  m_current.week = static_cast<std::uint16_t>(r.m_wWeek);
+  const int n = std::clamp<int>(r.m_wSat, 0, KETROVA_MAX_SAT);
+  for (int i = 0; i < n; ++i) {
+    // The receiver may track one satellite on two channels: the first channel's values are kept,
+    // a satellite listed twice in an epoch is no valid RINEX.
+    const std::uint8_t id = r.m_pbID[i];
+    if (id == 0 || std::any_of(m_current.sats.begin(), m_current.sats.end(), [&](const ObsSatellite& s) { return s.id == id; }))
+      continue;
+    ObsSatellite s;
+    s.id = id;
+    s.sig[kSigL1] = {r.m_pdR1[i], r.m_pdL1[i], r.pdDoppler1[i], r.m_pwLock1[i], r.m_pbSN1[i], r.m_pbSlip1[i]};
+    m_current.sats.push_back(s);
+  }
+  if (m_current.t < 0.0 || m_current.t > 604800.0) return kRecordEnd;
+  return kRecordEpoch;
+}
+
+int CObsFile::scanHemisphere() {
+  m_hemisphere = true;
+  m_typeCode = kHemisphereTypeCode;
+  m_receiverNumber.clear();
+  m_receiverType = "Hemisphere";
+  m_receiverVersion.clear();
+  if (!openForReading()) return kScanCannotOpen;
+  SPP::ApproxPosition spp;
+  double firstT = -1.0, lastT = 0.0;
+  int firstWeek = 0, lastWeek = 0;
+  unsigned frames = 0;
+  HemisphereFrames::Frame frame;
+  while (m_hemisphereFrames->next(frame)) {
+    if (m_scanProgress && (++frames & 255) == 0) m_scanProgress(m_scanProgressContext, readFraction());
+    if (decodeHemisphereFrame(frame, true) != kRecordEpoch) continue;
+    ++m_epochCount;
+    for (const ObsSatellite& s : m_current.sats) m_maxSat = std::max<int>(m_maxSat, s.id);
+    if (spp.epochCount() < SPP::kMaxEpochs) {
+      SPP::ObservationEpoch epoch;
+      epoch.time = {m_current.week, m_current.t};
+      for (const ObsSatellite& s : m_current.sats)
+        epoch.satellites.push_back({s.id, s.sig[kSigL1].code, s.sig[kSigL1].phase, s.sig[kSigL1].doppler, 0.0});
+      spp.addEpoch(epoch);
+    }
+    if (firstT < 0.0) {
+      firstT = m_current.t;
+      firstWeek = m_current.week;
+    }
+    lastT = m_current.t;
+    lastWeek = m_current.week;
+  }
+  close();
+  // The ephemerides' weeks by the observations, then each ephemeris once.
+  std::vector<tag_ServerEphemeris> found;
+  for (tag_ServerEphemeris e : m_gpsEph) {
+    e.week = static_cast<std::uint16_t>(hemisphereEphemerisWeek(e.week, firstWeek));
+    if (std::none_of(found.begin(), found.end(), [&](const tag_ServerEphemeris& x) {
+          return x.ID == e.ID && x.toe == e.toe && x.iode == e.iode && x.week == e.week;
+        })) {
+      found.push_back(e);
+      spp.addEphemeris(gnss::keplerFromServerEphemeris(e));
+    }
+  }
+  m_gpsEph = std::move(found);
+  gnss::Vector3 p;
+  if (spp.averagedPosition(p) == 1) m_alternative = p;
+  setEpochSpan(firstT, firstWeek, lastT, lastWeek);
+  return kScanOk;
+}
+
+int CObsFile::readHemisphereRecord(double& t) {
+  HemisphereFrames::Frame frame;
+  while (m_hemisphereFrames && m_hemisphereFrames->next(frame)) {
+    const int code = decodeHemisphereFrame(frame, false);
+    if (code < 0) continue;
+    t = m_current.t;
+    return code;
+  }
+  return kRecordEnd;
 }
 
 // --- Smoothing ---------------------------------------------------------------------------------

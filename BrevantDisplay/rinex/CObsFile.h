@@ -4,10 +4,14 @@
 // epochs and special records, collects its broadcast ephemerides, and then delivers its records
 // one by one: observation epochs, position records, meteorological records, external events.
 // Inputs: the receiver's raw files, whose range and ephemeris messages the library decodes through
-// IReceiverDecode, and RINEX observation files of versions 1 to 3 with their navigation files.
+// IReceiverDecode (also recordings of receivers speaking the Hemisphere binary protocol: GPS L1
+// epochs of block 96, GPS ephemerides of block 95), and RINEX observation files of versions 1 to 3
+// with their navigation files.
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 struct IReceiverDecode;
 class COrbit;
 class HeldEpochStore;
+class HemisphereFrames;
 
 class CObsFile {
  public:
@@ -35,6 +40,10 @@ class CObsFile {
   };
   enum ScanResult { kScanOk = 0, kScanNoPosition = 2, kScanNotObs = -4, kScanCannotOpen = -5, kScanNoMarker = -6 };
   static constexpr int kRawTypeCode = 5500;
+  // Hemisphere recordings: a raw-file type code of their own; they carry GPS L1 only, so the
+  // conversion keeps of the selection word the GPS L1 signal and the observation kinds.
+  static constexpr int kHemisphereTypeCode = 5600;
+  static constexpr std::uint32_t kHemisphereSignals = 0xF0000001u;
   static constexpr const char* kTextNotObs = " 不是 RINEX 格式的观测文件 !";
   static constexpr const char* kTextRangeError = "Ketrova3.dll Error (for decodeing range) !";
   static constexpr const char* kTextGpsEphemerisError = "Ketrova3.dll Error (for GPS Ephemeris)!";
@@ -88,6 +97,10 @@ class CObsFile {
   // last 4 when longer than 4); copying stops at the first character that is not a letter, digit
   // or one of "-_+.".
   static std::string markerNameFromFileName(const std::string& path, int method);
+  // The full week of a Hemisphere ephemeris: its subframe carries the week modulo 1024 (which the
+  // library has already made at least 1024); the week congruent modulo 1024 nearest to the week of
+  // the recording's observations. Without observations (week 0 or less) the library's week stays.
+  static int hemisphereEphemerisWeek(int libraryWeek, int observationWeek);
 
   void reset();
   // Scan by kind; see ScanResult.
@@ -169,6 +182,16 @@ class CObsFile {
   // The next observation epoch line of RINEX input, event records passed over; false at the end.
   bool nextRinexEpochLine(std::string& line, int& y, int& mo, int& d, int& h, int& mi, double& s, int& n);
   void collectRinexNavigation();
+  // The end of a raw file's scan: start, end and mean interval from the first and last epoch.
+  void setEpochSpan(double firstT, int firstWeek, double lastT, int lastWeek);
+  // Hemisphere recordings: recognition by the file's first bytes, the scan, the next record, and
+  // one frame through the library (epochs into the current epoch record; ephemerides, while
+  // scanning, into the scan's list). Answers the record code, or -1 for a frame passed over.
+  bool isHemisphereRecording() const;
+  std::function<bool(std::span<const std::uint8_t>)> hemisphereCheck() const;
+  int scanHemisphere();
+  int readHemisphereRecord(double& t);
+  int decodeHemisphereFrame(std::span<const std::uint8_t> frame, bool scanning);
   void message(const std::string& text) const;
 
   IReceiverDecode* m_decode = nullptr;
@@ -204,6 +227,11 @@ class CObsFile {
   bool m_crcPending = false;
   std::size_t m_frameStart = 0;
   tag_VormEpoch* m_vorm = nullptr;
+  // Hemisphere recordings: the frame search while reading, and the library's output record (an
+  // epoch, or an ephemeris in its first bytes).
+  bool m_hemisphere = false;
+  std::unique_ptr<HemisphereFrames> m_hemisphereFrames;
+  std::unique_ptr<tag_ServerEpoch> m_hemisphereOut;
   ObsEpochRecord m_current;
   PositionRecord m_position;
   gnss::Geodetic m_occupation{};

@@ -128,6 +128,7 @@ class ConversionRun {
   std::uint32_t exportWord() const {
     // RINEX input carries GPS L1 code and phase only (what its header declares).
     if (RinexObsHeader::isRinexInput(m_scan.typeCode())) return 0x30000001u;
+    if (m_scan.typeCode() == CObsFile::kHemisphereTypeCode) return m_o.mask & CObsFile::kHemisphereSignals;
     return m_o.mask;
   }
 

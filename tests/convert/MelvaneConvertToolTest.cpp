@@ -325,3 +325,15 @@ TEST(MelvaneConvertTool, ConverterMessagesReachStandardError) {
   EXPECT_EQ(r.err.count("missing.cnb: cannot read"), 1) << r.err.toStdString();
   EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath("oemv_200911218.09O")));
 }
+
+TEST(MelvaneConvertTool, ConvertsHemisphereRecordings) {
+  ASSERT_TRUE(QFileInfo::exists(kTool));
+  QTemporaryDir dir;
+  const QString out = dir.filePath("out");
+  const ToolRun r = run({"-r", "3.02", "-o", out, kData + "/cres_20080526_a.bin"});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("cres_20080526_a.bin: 155 epochs, 9 navigation records -> ")) << r.out.toStdString();
+  for (const char* name : {"cres_20080526_a.08O", "cres_20080526_a.08N"})
+    EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(name))) << name;
+  EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath("cres_20080526_a.08G"))) << "no GLONASS data, no GLONASS file";
+}

@@ -15,7 +15,7 @@
 
 #include "../ketrova-reader/RawNavigationFiles.h"
 #include "../rinex/RinexTestEnvironment.h"
-#include "Rnx2rtkpPositions.h"
+#include "RtklibTools.h"
 #include "rinex/CObsFile.h"
 #include "rinex/CRinexConverter.h"
 #include "rinex/XRinex.h"
@@ -172,8 +172,8 @@ TEST_F(RinexNavigationInput, RawFileOfEphemerisMessagesConvertsLikeTheRinexNavig
   if (QStandardPaths::findExecutable("rnx2rtkp").isEmpty()) GTEST_SKIP() << "RTKLIB is not installed";
   const QString conf = m_dir.filePath("spp.conf");
   std::ofstream(conf.toStdString()) << "pos1-posmode=single\npos1-ionoopt=brdc\npos1-tropopt=saas\npos1-navsys=1\n";
-  const Rnx2rtkpPositions solved =
-      Rnx2rtkpPositions::solve(conf, QString::fromStdString(b.outputs[0]), QString::fromStdString(b.outputs[1]));
+  const rtklib::MeanPosition solved =
+      rtklib::mean(rtklib::solve(conf, QString::fromStdString(b.outputs[0]), QString::fromStdString(b.outputs[1])));
   const int n = solved.count;
   ASSERT_GT(n, 100);
   const double d = std::sqrt(std::pow(solved.x + 3976219.5082, 2) + std::pow(solved.y - 3382372.5671, 2) +

@@ -4,17 +4,11 @@
 // writes from the same recording.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
-#include <fstream>
 
 #include "../ketrova-range/RinexObsReader.h"
-#include "../rinex/RinexTestEnvironment.h"
-#include "Rnx2rtkpPositions.h"
-#include "rinex/CRinexConverter.h"
-#include "rinex/XRinex.h"
+#include "RtklibTools.h"
 
 namespace {
 
@@ -33,44 +27,13 @@ const Input kInputs[] = {
     {"30400920.05o", -3978242.4348, 3382841.1715, 3649902.7667},
 };
 
-class RtklibConvert : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (QStandardPaths::findExecutable("convbin").isEmpty() || QStandardPaths::findExecutable("rnx2rtkp").isEmpty())
-      GTEST_SKIP() << "RTKLIB (convbin, rnx2rtkp) is not installed: the comparison is skipped";
-    ASSERT_TRUE(m_rinex.connectLibrary()) << m_rinex.lastError().toStdString();
-    ASSERT_TRUE(m_dir.isValid());
-  }
-
-  CRinexConverter::Result convert(const std::string& input, int version, bool smooth, const std::string& outDir) {
-    CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
-    CRinexConverter::Options o;
-    o.versionIndex = version;
-    o.smooth = smooth;
-    o.outputDir = outDir;
-    o.smoothLogPath = outDir + "/Smooth.log";
-    return c.convert(input, o);
-  }
-
-  static QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-  }
-
-  XRinex m_rinex{QStringLiteral(MELVANE_BIN_DIR)};
-  QTemporaryDir m_dir;
-};
+using RtklibConvert = rtklib::Fixture;
 
 }  // namespace
 
 TEST_F(RtklibConvert, PositionsFromOurFilesInEveryVersion) {
   const QString conf = m_dir.filePath("spp.conf");
-  {
-    std::ofstream f(conf.toStdString());
-    f << "pos1-posmode=single\npos1-ionoopt=brdc\npos1-tropopt=saas\npos1-navsys=1\n";
-  }
+  rtklib::writeSppSettings(conf);
   for (int version = 0; version < 4; ++version) {
     for (const Input& in : kInputs) {
       const std::string out = m_dir.filePath(QString("v%1").arg(version)).toStdString();
@@ -84,13 +47,13 @@ TEST_F(RtklibConvert, PositionsFromOurFilesInEveryVersion) {
       // convbin reads the observation file back, every epoch.
       const QString back = m_dir.filePath("back.obs");
       QFile::remove(back);
-      run("convbin", {"-r", "rinex", "-v", "3.02", "-od", "-os", obs, "-o", back});
+      rtklib::run("convbin", {"-r", "rinex", "-v", "3.02", "-od", "-os", obs, "-o", back});
       RinexObsReader reader;
       ASSERT_TRUE(reader.read(back)) << reader.error() << " v" << version << " " << in.file;
       EXPECT_EQ(static_cast<int>(reader.epochs().size()), r.epochs) << "v" << version << " " << in.file;
 
       // rnx2rtkp positions from our pair.
-      const Rnx2rtkpPositions solved = Rnx2rtkpPositions::solve(conf, obs, nav);
+      const rtklib::MeanPosition solved = rtklib::mean(rtklib::solve(conf, obs, nav));
       const int n = solved.count;
       ASSERT_GT(n, 40) << "rnx2rtkp gave no positions from v" << version << " " << in.file;
       const double d = std::sqrt(std::pow(solved.x - in.x, 2) + std::pow(solved.y - in.y, 2) + std::pow(solved.z - in.z, 2));
@@ -106,7 +69,7 @@ TEST_F(RtklibConvert, ObservationValuesEqualConvbins) {
   const auto r = convert(kRecording, 3, false, out);  // no smoothing: the receiver's own values
   ASSERT_TRUE(r.converted) << r.error;
   const QString theirs = m_dir.filePath("convbin.obs");
-  run("convbin", {"-r", "nov", "-od", "-os", "-v", "3.02", QString::fromStdString(kRecording), "-o", theirs});
+  rtklib::run("convbin", {"-r", "nov", "-od", "-os", "-v", "3.02", QString::fromStdString(kRecording), "-o", theirs});
   RinexObsReader ours, ref;
   ASSERT_TRUE(ours.read(QString::fromStdString(r.outputs[0]))) << ours.error();
   ASSERT_TRUE(ref.read(theirs)) << ref.error();

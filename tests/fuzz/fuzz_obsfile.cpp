@@ -1,5 +1,6 @@
-// Fuzz target for the conversion's file scanner: the input becomes a raw file (first byte even)
-// or a RINEX observation file (odd) with a companion navigation file made of the same bytes; it is
+// Fuzz target for the conversion's file scanner: the input becomes a raw file (first byte even;
+// the receiver's own logs or, when its first bytes are "$BIN" frames, a Hemisphere recording) or a
+// RINEX observation file (odd) with a companion navigation file made of the same bytes; it is
 // scanned, every record read, accepted, decoded, held and smoothed.
 #include <cstddef>
 #include <cstdint>

@@ -82,8 +82,8 @@ TEST(HemisphereBlock96, ChannelsBecomeSatellitesWithoutGaps)
     EXPECT_EQ(e.m_pbID[1], 32);
     EXPECT_EQ(e.m_pbID[2], 0);
     EXPECT_EQ(e.m_pdR1[0], 21000000.125);
-    EXPECT_NEAR(e.m_pdL1[0], -5.255, 0.001) << "phase +1 m is -5.255 L1 cycles";
-    EXPECT_DOUBLE_EQ(e.m_pdL1[1], 1000.25 / HemisphereDecoder::kL1Wavelength);
+    EXPECT_NEAR(e.m_pdL1[0], 5.255, 0.001) << "phase +1 m is +5.255 L1 cycles";
+    EXPECT_DOUBLE_EQ(e.m_pdL1[1], -1000.25 / HemisphereDecoder::kL1Wavelength);
     EXPECT_EQ(e.m_pbSN1[0], 50);
     EXPECT_EQ(e.m_pbSN1[1], 0);
     EXPECT_EQ(e.m_pwSlip[0], 7);

@@ -39,7 +39,9 @@ OUR_NAV_LETTERS = {"N": "G", "G": "R", "C": "C", "L": "E"}
 NAV_FIELDS_NOT_COMPARED = {
     # IODC: the writer makes it equal to the IODE. Line 7 field 0: convbin writes the time the
     # subframes were received, we the time of the ephemeris. Fit interval and spares: not carried.
-    "G": {(6, 3): "IODC made equal to the IODE", (7, 0): "transmission time", (7, 1): "fit interval",
+    # Accuracy: the URA index in whole metres by the receiver family's table (3 m for index 1), where
+    # convbin writes the nominal value (2.8 m); the record holds an integer.
+    "G": {(6, 0): "accuracy", (6, 3): "IODC made equal to the IODE", (7, 0): "transmission time", (7, 1): "fit interval",
           (5, 1): "codes on L2", (5, 3): "L2 P data flag", (7, 2): "spare", (7, 3): "spare"},
     # convbin leaves the data sources / spare fields in its own form.
     "E": {(7, 0): "transmission time", (7, 1): "spare", (7, 2): "spare", (7, 3): "spare"},
