@@ -273,6 +273,19 @@ TEST_F(ConversionFlow, BannerGivesReceiverMarkerHeightAndYear) {
             std::string::npos);
 }
 
+// A recording without a banner starts with its first message: reading must not skip it (the
+// banner's 150 bytes are passed over only when there is a banner).
+TEST_F(ConversionFlow, ARecordingWithoutABannerLosesNoMessage) {
+  RawFileBanner::DownloadFields b;
+  b.startSeconds = 1562 * 604800.0 + 5 * 86400.0;
+  const std::vector<Bytes> frames(m_ranges.begin(), m_ranges.begin() + 6);
+  for (const QByteArray& banner : {RawFileBanner::padded(RawFileBanner::downloadText(b)), QByteArray()}) {
+    const auto r = convert(write(frames, banner), false);
+    ASSERT_TRUE(r.converted) << r.error;
+    EXPECT_EQ(r.epochs, 6) << (banner.isEmpty() ? "without a banner" : "with a banner");
+  }
+}
+
 TEST_F(ConversionFlow, SampleIntervalKeepsEpochsOnItsMultiples) {
   CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
   CRinexConverter::Options o;
@@ -468,4 +481,69 @@ TEST_F(ConversionFlow, RinexVersion3InputGivesWhatVersion2InputGives) {
   ASSERT_EQ(a.size(), b.size());
   EXPECT_GT(a.size(), 100u);
   for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-10 * std::fabs(b[i]) + 1e-20) << i;
+}
+
+// Ionosphere, UTC and leap seconds in the headers: from the receiver's IONUTC log when the recording
+// has one, from the leap-second table when not (and then no ionosphere lines at all), from the
+// navigation file's header for RINEX input.
+TEST_F(ConversionFlow, IonosphereUtcAndLeapSecondsFromTheRecordingOrItsNavigationFile) {
+  std::ifstream in(MELVANE_SHARED_DATA "/oemv_200911218.gps", std::ios::binary);
+  const Bytes d((std::istreambuf_iterator<char>(in)), {});
+  std::vector<Bytes> ephemerides;
+  for (std::size_t i = 0; i + 28 <= d.size() && ephemerides.size() < 9; ++i) {
+    if (d[i] != 0xAA || d[i + 1] != 0x44 || d[i + 2] != 0x12 || gnss::le::u16(&d[i + 4]) != 41) continue;
+    const std::size_t len = 28 + gnss::le::u16(&d[i + 8]) + 4;
+    if (i + len <= d.size()) ephemerides.emplace_back(d.begin() + static_cast<long>(i), d.begin() + static_cast<long>(i + len));
+  }
+  ASSERT_EQ(ephemerides.size(), 9u);
+  Bytes ionutc(108, 0);
+  putF64(ionutc, 0, 1.118e-8);
+  putF64(ionutc, 32, 88060.0);
+  put32(ionutc, 64, 1562);
+  put32(ionutc, 68, 61440);
+  putF64(ionutc, 72, -2.79396772385e-9);
+  put32(ionutc, 88, 1562);
+  put32(ionutc, 92, 7);
+  put32(ionutc, 96, 16);  // not the table's 15 for 2009: the receiver's word counts
+  put32(ionutc, 100, 16);
+
+  auto header = [](const std::string& path) {
+    const std::string text = readAll(path);
+    return text.substr(0, text.find("END OF HEADER"));
+  };
+  for (const bool withLog : {true, false}) {
+    SCOPED_TRACE(withLog ? "with IONUTC" : "without IONUTC");
+    std::vector<Bytes> frames = ephemerides;
+    if (withLog) frames.push_back(frame(8, ionutc));
+    frames.insert(frames.end(), m_ranges.begin(), m_ranges.begin() + 3);
+    const auto r = convert(write(frames), false);
+    ASSERT_TRUE(r.converted) << r.error;
+    ASSERT_GE(r.outputs.size(), 2u);
+    const std::string nav = header(r.outputs[1]);
+    const std::string leap = withLog ? "    16" : "    15";
+    EXPECT_NE(nav.find(leap + std::string(54, ' ') + "LEAP SECONDS"), std::string::npos) << nav;
+    EXPECT_NE(header(r.outputs[0]).find(leap + std::string(54, ' ') + "LEAP SECONDS"), std::string::npos);
+    if (withLog) {
+      EXPECT_NE(nav.find("    1.1180D-08  0.0000D+00  0.0000D+00  0.0000D+00          ION ALPHA"), std::string::npos) << nav;
+      EXPECT_NE(nav.find("    8.8060D+04  0.0000D+00  0.0000D+00  0.0000D+00          ION BETA"), std::string::npos) << nav;
+      EXPECT_NE(nav.find("   -2.793967723850D-09 0.000000000000D+00    61440     1562 DELTA-UTC: A0,A1,T,W"),
+                std::string::npos) << nav;
+    } else {
+      EXPECT_EQ(nav.find("ION ALPHA"), std::string::npos) << nav;
+      EXPECT_EQ(nav.find("DELTA-UTC"), std::string::npos) << nav;
+    }
+  }
+
+  // RINEX input: the values of the navigation file's header.
+  CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
+  CRinexConverter::Options o;
+  o.outputDir = m_dir.filePath("rinex").toStdString();
+  const auto r = c.convert(MELVANE_SHARED_DATA "/07590920.05o", o);
+  ASSERT_TRUE(r.converted) << r.error;
+  const std::string nav = header(r.outputs[1]);
+  EXPECT_NE(nav.find("    1.1180D-08  1.4900D-08 -5.9600D-08 -5.9600D-08          ION ALPHA"), std::string::npos) << nav;
+  EXPECT_NE(nav.find("    8.8060D+04  1.6380D+04 -1.9660D+05 -1.3110D+05          ION BETA"), std::string::npos) << nav;
+  EXPECT_NE(nav.find("   -2.793967723850D-09-5.329070518200D-15    61440     1061 DELTA-UTC: A0,A1,T,W"),
+            std::string::npos) << nav;
+  EXPECT_NE(nav.find("    13" + std::string(54, ' ') + "LEAP SECONDS"), std::string::npos) << nav;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <regex>
 #include <stdexcept>
 
 #include "NavStoreTestSupport.h"
@@ -342,6 +343,47 @@ TEST(NavigationStore, RecordLineWidths)
       EXPECT_EQ(line.find('e'), std::string::npos) << line;
       EXPECT_EQ(line.find('E'), std::string::npos) << line;
     }
+  }
+}
+
+// Every record line of every system against the field layout of RINEX 2.11 (I2, 1X,I2.2, 4(1X,I2),
+// F5.1, 3D19.12; then 3X,4D19.12) and 3.02 (A1,I2.2, 1X,I4, 5(1X,I2.2), 3D19.12; then 4X,4D19.12).
+TEST(NavigationStore, RecordsFollowTheFieldLayoutOfTheirVersion)
+{
+  COrbit store;
+  store.appendGps(gpsEph(5, 2421, 7200));
+  store.appendBeidou(gpsEph(25, 1065, 86400));
+  store.appendGalileo(galEph(true, false), 2421);
+  tag_VormGloEphemeris g{};
+  g.uSloto = 3;
+  g.uRefWeek = 2421;
+  g.dRefTime = 900;
+  g.x = -14556.4;
+  g.dwTk = 870;
+  store.appendGlonass(g);
+  const std::string v2Field = "[ -]\\d\\.\\d{11}D[+-]\\d\\d";
+  const std::string v3Field = "[ -]\\d\\.\\d{12}D[+-]\\d\\d";
+  const std::regex v2First("\\d\\d \\d\\d( [ \\d]\\d){4} [ \\d]\\d\\.\\d( " + v2Field + "){3}");
+  const std::regex v2Orbit("   ( " + v2Field + "){4}");
+  const std::regex v3First("[GRCE]\\d\\d \\d{4}( \\d\\d){5}(" + v3Field + "){3}");
+  const std::regex v3Orbit("    (" + v3Field + "){4}");
+  COrbit::WriteHooks none;
+  std::string glonass3;
+  ASSERT_TRUE(store.glonassFileText(3, kNow, none, glonass3));
+  const struct {
+    std::string text;
+    bool v3;
+    std::size_t lines;
+  } files[] = {{store.gpsFileText(1, kNow), false, 8},     {store.beidouFileText(1, kNow), false, 8},
+               {store.galileoFileText(1, kNow), false, 8}, {store.gpsFileText(3, kNow), true, 8},
+               {store.beidouFileText(3, kNow), true, 8},   {store.galileoFileText(3, kNow), true, 8},
+               {glonass3, true, 4}};
+  for (const auto& f : files) {
+    const auto rec = recordLines(f.text);
+    ASSERT_EQ(rec.size(), f.lines) << f.text;
+    EXPECT_TRUE(std::regex_match(rec[0], f.v3 ? v3First : v2First)) << rec[0];
+    for (std::size_t i = 1; i < rec.size(); ++i)
+      EXPECT_TRUE(std::regex_match(rec[i], f.v3 ? v3Orbit : v2Orbit)) << rec[i];
   }
 }
 

@@ -52,6 +52,18 @@ TEST(GlonassNavRecord, FourLinesOf79CharactersWithDExponents)
     EXPECT_EQ(lines[3], "     5.00025000000D+03  0.00000000000D+00  0.00000000000D+00  3.00000000000D+00");
 }
 
+// The receiver's decoded message holds metres and a Moscow frame time; RINEX wants km and UTC, so
+// its record reads exactly as the one decoded from the strings.
+TEST(GlonassNavRecord, DecodedMessageInMetresAndMoscowTimeIsWrittenInKmAndUtc)
+{
+    tag_VormGloEphemeris m = sampleEphemeris();
+    m.uMsgID = 723;
+    for (double* v : {&m.x, &m.y, &m.z, &m.vx, &m.vy, &m.vz, &m.ax, &m.ay, &m.az})
+        *v *= 1000.0;
+    m.dwTk = 11700 + 10800;  // 03:15:00 UTC is 06:15:00 in Moscow
+    EXPECT_EQ(RinexGlonassNavWriter::record(m), RinexGlonassNavWriter::record(sampleEphemeris()));
+}
+
 TEST(GlonassNavRecord, EpochIsRoundedToTheTenthItPrints)
 {
     tag_VormGloEphemeris g = sampleEphemeris();
