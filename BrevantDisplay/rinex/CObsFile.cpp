@@ -640,6 +640,10 @@ void CObsFile::noteIonUtcLog(const std::uint8_t* b, std::size_t length, int head
 }
 
 void CObsFile::noteNavigationHeaderLine(const std::string& line) {
+  // A column of a line that may be shorter than the format wants (empty past its end).
+  auto column = [](const std::string& l, std::size_t from, std::size_t width) {
+    return from < l.size() ? l.substr(from, width) : std::string();
+  };
   // GPS ionosphere and UTC values of a RINEX 2 or 3 navigation header.
   const std::string l = label(line);
   auto numbers = [&](std::size_t from, std::size_t width, int n, double* out) {
@@ -666,19 +670,19 @@ void CObsFile::noteNavigationHeaderLine(const std::string& line) {
     if (numbers(3, 19, 2, a)) {
       m_gpsIonoUtc.a0 = a[0];
       m_gpsIonoUtc.a1 = a[1];
-      m_gpsIonoUtc.t = std::atof(line.substr(41, 9).c_str());
-      m_gpsIonoUtc.w = std::atof(line.substr(50, 9).c_str());
+      m_gpsIonoUtc.t = std::atof(column(line, 41, 9).c_str());
+      m_gpsIonoUtc.w = std::atof(column(line, 50, 9).c_str());
     }
   } else if (l.rfind("TIME SYSTEM CORR", 0) == 0 && line.rfind("GPUT", 0) == 0) {
     double a[2] = {};
     if (numbers(5, 17, 1, a) && numbers(22, 16, 1, a + 1)) {
       m_gpsIonoUtc.a0 = a[0];
       m_gpsIonoUtc.a1 = a[1];
-      m_gpsIonoUtc.t = std::atof(line.substr(38, 7).c_str());
-      m_gpsIonoUtc.w = std::atof(line.substr(45, 5).c_str());
+      m_gpsIonoUtc.t = std::atof(column(line, 38, 7).c_str());
+      m_gpsIonoUtc.w = std::atof(column(line, 45, 5).c_str());
     }
   } else if (l.rfind("LEAP SECONDS", 0) == 0) {
-    const int leap = std::atoi(line.substr(0, 6).c_str());
+    const int leap = std::atoi(column(line, 0, 6).c_str());
     if (leap > 0 && leap < 64) {
       m_leapSeconds = leap;
       m_leapReceived = true;
