@@ -252,7 +252,9 @@ def main():
         mask = sum(NAVSYS[s] for s in systems)
         conf = os.path.join(work, "spp-%s.conf" % systems)
         with open(conf, "w") as f:
-            f.write("pos1-posmode=single\npos1-ionoopt=brdc\npos1-tropopt=saas\npos1-navsys=%d\n" % mask)
+            # A 5-degree mask: one system of a simulated sky can have fewer than four satellites above
+            # rnx2rtkp's default of 15 degrees for a while, whoever wrote the files.
+            f.write("pos1-posmode=single\npos1-ionoopt=brdc\npos1-tropopt=saas\npos1-elmask=5\npos1-navsys=%d\n" % mask)
         name = "+".join(SYSTEM_NAMES[s] for s in systems)
         if any(s not in our_nav for s in systems):
             failures.append("%s: no navigation file of ours" % name)

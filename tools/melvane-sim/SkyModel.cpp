@@ -382,7 +382,10 @@ const SkyEphemeris* SkyModel::kepler(std::uint8_t code, std::int64_t gpsMs) cons
   const Orbit* o = orbitOf(code);
   if (!o) return nullptr;
   const std::int64_t scaleMs = sys == SatSystem::Bds ? gpsMs - 14000 : gpsMs;
-  const std::int64_t index = (scaleMs + kKeplerIntervalS * 500) / (kKeplerIntervalS * 1000);
+  // GPS and BDS broadcast the reference time nearest the present; Galileo one at or before it (its
+  // ephemerides take effect at their toe, and receivers and RTKLIB refuse one from the future).
+  const std::int64_t half = sys == SatSystem::Galileo ? 0 : kKeplerIntervalS * 500;
+  const std::int64_t index = (scaleMs + half) / (kKeplerIntervalS * 1000);
   auto key = std::make_pair(static_cast<int>(code), index);
   auto it = m_nominal.find(key);
   if (it == m_nominal.end()) it = m_nominal.emplace(key, nominalKepler(*o, index)).first;
