@@ -2,6 +2,9 @@
 // What the fuzz targets share: a check that stops the run, and objects of the decoding library
 // created through its own exported factory, as a caller without the component service does.
 #include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
 
 #include "Ketrova3/Ketrova3.h"
 
@@ -21,4 +24,12 @@ Interface* libraryObject(const char* progId, const IID& iid)
         return static_cast<Interface*>(p);
     }();
     return object;
+}
+
+// A temporary folder of this process: runs of a target side by side must not share their files.
+inline std::filesystem::path processFolder(const std::string& prefix)
+{
+    auto d = std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(d);
+    return d;
 }
