@@ -28,6 +28,8 @@ std::string RinexGlonassNavWriter::record(const tag_VormGloEphemeris& e)
 {
     // RINEX units and UTC times, whichever message the record was decoded from.
     const gnss::navrec::GlonassRinexValues g = gnss::navrec::glonassRinexValues(e, 1);
+    if (!g.writable)
+        return {};
     const gnss::CalendarTime& c = g.epoch;
     std::string out;
     out.reserve(4 * 80);
@@ -46,7 +48,7 @@ bool RinexGlonassNavWriter::write(const tag_VormGloEphemeris& eph, char* buffer,
     if (!buffer || maxLength == 0)
         return false;
     const std::string text = record(eph);
-    if (text.size() >= maxLength) {
+    if (text.empty() || text.size() >= maxLength) {
         buffer[0] = '\0';
         return false;
     }
