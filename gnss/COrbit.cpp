@@ -80,7 +80,7 @@ bool ionoUtcWritable(const COrbit::IonoUtcSet& s)
   if (!s.valid)
     return false;
   for (double v : {s.alpha[0], s.alpha[1], s.alpha[2], s.alpha[3], s.beta[0], s.beta[1], s.beta[2], s.beta[3], s.a0, s.a1})
-    if (!std::isfinite(v) || std::fabs(v) >= 1e99)
+    if (!gnss::rinexNavNumberFits(v))
       return false;
   return s.t >= 0.0 && s.t < kWeek && s.w >= 0.0 && s.w < 65536.0;
 }
@@ -208,6 +208,17 @@ bool COrbit::readGpsRecordV2(std::span<const std::string> lines, bool beidouFile
   double v[6][4] = {};
   for (int i = 0; i < 6; ++i)
     std::sscanf(lines[1 + i].c_str(), "   %lf%lf%lf%lf", &v[i][0], &v[i][1], &v[i][2], &v[i][3]);
+  // A real number that no field can hold again ("1E300", "NaN") or an epoch second beyond a minute
+  // marks a damaged record: written back, it would run across the columns of the file or read as no
+  // number. (Integer fields are held to their ranges below.)
+  const bool integerField[6][4] = {{true}, {}, {}, {}, {false, true, true, true}, {true, true, false, true}};
+  bool fits = ss >= 0.0 && ss < 61.0 && gnss::rinexNavNumberFits(af0) && gnss::rinexNavNumberFits(af1) &&
+              gnss::rinexNavNumberFits(af2);
+  for (int i = 0; i < 6; ++i)
+    for (int k = 0; k < 4; ++k)
+      fits = fits && (integerField[i][k] || gnss::rinexNavNumberFits(v[i][k]));
+  if (!fits)
+    return false;
 
   tag_ServerEphemeris e{};
   e.wSize = sizeof(tag_ServerEphemeris);

@@ -130,7 +130,7 @@ GlonassRinexValues glonassRinexValues(const tag_VormGloEphemeris& e, int decimal
     v.velocity[i] = s[i] * scale;
     v.acceleration[i] = a[i] * scale;
   }
-  const auto fits = [](double x) { return std::isfinite(x) && std::fabs(x) < 9.99e99; };
+  const auto fits = rinexNavNumberFits;
   v.writable = e.uSloto < 100 && std::isfinite(e.dRefTime) && v.epoch.year >= 1980 && v.epoch.year <= 9999 &&
                v.epoch.second >= 0.0 && v.epoch.second < 60.0 && fits(e.tau) &&
                fits(e.gamma) && fits(v.frameTimeOfWeek);

@@ -38,8 +38,8 @@ void write(const std::filesystem::path& path, std::string_view content)
     f.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-// The navigation files as the conversion writes them; the GLONASS version-2 writer must stay inside
-// the buffer it is given and end its text there.
+// The navigation files as the conversion writes them, in their columns; the GLONASS version-2 writer
+// must stay inside the buffer it is given and end its text there.
 void writeNavigation(const COrbit& store, int versionIndex)
 {
     constexpr std::size_t kGuard = 64;
@@ -56,11 +56,12 @@ void writeNavigation(const COrbit& store, int versionIndex)
         return static_cast<int>(result);
     };
     hooks.now = [] { return std::time_t{1700000000}; };
-    (void)store.gpsFileText(versionIndex, 1700000000);
-    (void)store.beidouFileText(versionIndex, 1700000000);
-    (void)store.galileoFileText(versionIndex, 1700000000);
+    requireNavigationColumns(store.gpsFileText(versionIndex, 1700000000));
+    requireNavigationColumns(store.beidouFileText(versionIndex, 1700000000));
+    requireNavigationColumns(store.galileoFileText(versionIndex, 1700000000));
     std::string text;
-    (void)store.glonassFileText(versionIndex, 1700000000, hooks, text);
+    if (store.glonassFileText(versionIndex, 1700000000, hooks, text))
+        requireNavigationColumns(text);
 }
 
 }  // namespace

@@ -633,10 +633,10 @@ TEST(NavigationStore, ReadVersion2RecordsOfARealFile)
   EXPECT_EQ(e.week, 1316);
   EXPECT_EQ(e.tow, 0) << "version 1: no transmission time line";
 
-  // Damaged numbers are held to their fields' ranges, and the record still writes.
+  // Damaged integers are held to their fields' ranges, and the record still writes.
   rec[1] = "    0.1E+300 0.0E+00 0.0E+00 0.0E+00";
-  rec[5] = "    0.0E+00 0.0E+00 -0.1E+99 0.0E+00";
-  rec[6] = "    0.1E+40 -0.5E+30 nan 0.7E+09";
+  rec[5] = "    0.0E+00 0.0E+00 -0.1E+99 nan";
+  rec[6] = "    0.1E+40 -0.5E+30 0.0E+00 0.7E+09";
   rec[7] = "    -0.1E+300";
   ASSERT_TRUE(COrbit::readGpsRecordV2(rec, false, e));
   EXPECT_EQ(e.iode, std::numeric_limits<std::int32_t>::max());
@@ -648,6 +648,29 @@ TEST(NavigationStore, ReadVersion2RecordsOfARealFile)
   damaged.appendGps(e);
   for (const auto& line : recordLines(damaged.gpsFileText(0, kNow)))
     EXPECT_EQ(line.size(), 79u) << line;
+
+  // A damaged real number or epoch second refuses the record: no field could hold it again
+  // ("1.0D+300" runs across the next column, "nan" reads as no number).
+  const std::vector<std::string> good(8, "    0.1E+01 0.2E+01 0.3E+01 0.4E+01");
+  const struct {
+    std::size_t line;
+    const char* text;
+  } damages[] = {
+      {0, "12 05  4  2  2  0  0.0 0.1E+300 0.0E+00 0.0E+00"},  // clock bias
+      {0, "12 05  4  2  2  0  0.0 0.1E-03 nan 0.0E+00"},       // clock drift
+      {0, "12 05  4  2  2  0 1E13 0.1E-03 0.0E+00 0.0E+00"},   // epoch second
+      {1, "    0.1E+01 -0.1E+300 0.2E+01 0.3E+01"},            // Crs
+      {3, "    0.1E+01 inf 0.2E+01 0.3E+01"},                  // Cic
+      {5, "    0.0E+00 0.0E+00 0.1316E+04 0.0E+00"},           // (not damaged: control)
+      {6, "    0.2E+01 0.0E+00 0.1E+101 0.0E+00"},             // TGD
+  };
+  for (const auto& d : damages) {
+    std::vector<std::string> r = good;
+    r[0] = "12 05  4  2  2  0  0.0 0.1E-03 0.0E+00 0.0E+00";
+    r[d.line] = d.text;
+    SCOPED_TRACE(d.text);
+    EXPECT_EQ(COrbit::readGpsRecordV2(r, false, e), d.line == 5);
+  }
 }
 
 TEST(NavigationStore, RoundTripThroughEveryVersion)
