@@ -839,7 +839,9 @@ int CObsFile::decodeHemisphereFrame(std::span<const std::uint8_t> frame, bool sc
     s.sig[kSigL1] = {r.m_pdR1[i], r.m_pdL1[i], r.pdDoppler1[i], r.m_pwLock1[i], r.m_pbSN1[i], r.m_pbSlip1[i]};
     m_current.sats.push_back(s);
   }
-  if (m_current.t < 0.0 || m_current.t > 604800.0) return kRecordEnd;
+  // A time outside the week (NaN included) is damage the checksum let through: the epoch is passed
+  // over while scanning and reading alike, so that both count the same epochs.
+  if (!(m_current.t >= 0.0 && m_current.t <= 604800.0)) return -1;
   return kRecordEpoch;
 }
 
