@@ -132,3 +132,20 @@ TEST(GlonassNavRecord, DamagedRecordIsNotWritten)
     EXPECT_EQ(RinexGlonassNavWriter::record(g).size(), 4u * 80u);
     EXPECT_EQ(gnss::navrec::glonassRecordV3(g).size(), 4u * 81u);
 }
+
+// Numbers too small for a two-digit exponent (denormals of a damaged record) are written as 0:
+// "1.06360821820D-317" ran one column past its field.
+TEST(GlonassNavRecord, NumbersBelowTheExponentRangeAreWrittenAsZero)
+{
+    tag_VormGloEphemeris g = sampleEphemeris();
+    g.x = 1.0636082182e-317;
+    g.gamma = -1e-120;
+    g.tau = 0.0;  // no "-0" either
+    const auto lines = splitLines(RinexGlonassNavWriter::record(g), "\n");
+    ASSERT_EQ(lines.size(), 4u);
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.size(), 79u) << l;
+    EXPECT_EQ(lines[0].substr(22, 38), "  0.00000000000D+00  0.00000000000D+00");
+    EXPECT_EQ(lines[1].substr(0, 22), "     0.00000000000D+00");
+    EXPECT_EQ(gnss::navrec::glonassRecordV3(g).size(), 4u * 81u);
+}
