@@ -64,7 +64,10 @@ bool decodeGlonassRaw(const EphemerisMessage& msg, tag_VormGloEphemeris& eph)
     tag_VormGloEphemeris out = eph;
     out.uSloto = static_cast<std::uint16_t>(slot - 37);
     out.iFreqNumber = static_cast<std::int16_t>(le::u16(b + 2) - 7);
-    const int week = static_cast<int>(le::u32(b + 8)) > 0 ? static_cast<int>(le::u32(b + 8)) : msg.headerWeek();
+    // A GPS week is a 16-bit number: a body week beyond it (or 0) is damage, and the header's week dates
+    // the strings instead.
+    const std::uint32_t bodyWeek = le::u32(b + 8);
+    const int week = bodyWeek > 0 && bodyWeek < 65536 ? static_cast<int>(bodyWeek) : msg.headerWeek();
     const double sow = le::u32(b + 12) / 1000.0;
 
     const auto string = [&](int n) {

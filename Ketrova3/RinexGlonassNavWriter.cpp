@@ -1,5 +1,6 @@
 #include "Ketrova3/RinexGlonassNavWriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -22,22 +23,34 @@ void appendLine(std::string& out, const char* format, auto... values)
 
 constexpr char kOrbitLine[] = "    % 18.11le % 18.11le % 18.11le % 18.11le\n";
 
+// A value too small for a two-digit exponent (1e-317 of a damaged record) is written as 0, so that
+// its field keeps its width.
+double field(double v)
+{
+    return std::fabs(v) < 1e-99 ? 0.0 : v;
+}
+
 }  // namespace
 
 std::string RinexGlonassNavWriter::record(const tag_VormGloEphemeris& e)
 {
     // RINEX units and UTC times, whichever message the record was decoded from.
     const gnss::navrec::GlonassRinexValues g = gnss::navrec::glonassRinexValues(e, 1);
+    if (!g.writable)
+        return {};
     const gnss::CalendarTime& c = g.epoch;
     std::string out;
     out.reserve(4 * 80);
     appendLine(out, "%02u %02u %2u %2u %2u %2u %4.1lf % 18.11le % 18.11le % 18.11le\n", unsigned{e.uSloto},
                static_cast<unsigned>(((c.year % 100) + 100) % 100), static_cast<unsigned>(c.month),
                static_cast<unsigned>(c.day), static_cast<unsigned>(c.hour), static_cast<unsigned>(c.minute),
-               c.second, -e.tau, e.gamma, g.frameTimeOfDay);
-    appendLine(out, kOrbitLine, g.position[0], g.velocity[0], g.acceleration[0], static_cast<double>(e.dwHealth));
-    appendLine(out, kOrbitLine, g.position[1], g.velocity[1], g.acceleration[1], static_cast<double>(e.iFreqNumber));
-    appendLine(out, kOrbitLine, g.position[2], g.velocity[2], g.acceleration[2], static_cast<double>(e.dwAge));
+               c.second, field(-e.tau), field(e.gamma), field(g.frameTimeOfDay));
+    appendLine(out, kOrbitLine, field(g.position[0]), field(g.velocity[0]), field(g.acceleration[0]),
+               static_cast<double>(e.dwHealth));
+    appendLine(out, kOrbitLine, field(g.position[1]), field(g.velocity[1]), field(g.acceleration[1]),
+               static_cast<double>(e.iFreqNumber));
+    appendLine(out, kOrbitLine, field(g.position[2]), field(g.velocity[2]), field(g.acceleration[2]),
+               static_cast<double>(e.dwAge));
     return out;
 }
 
@@ -46,7 +59,7 @@ bool RinexGlonassNavWriter::write(const tag_VormGloEphemeris& eph, char* buffer,
     if (!buffer || maxLength == 0)
         return false;
     const std::string text = record(eph);
-    if (text.size() >= maxLength) {
+    if (text.empty() || text.size() >= maxLength) {
         buffer[0] = '\0';
         return false;
     }

@@ -77,8 +77,9 @@ std::vector<gnss::KeplerEphemeris> readGpsNav(const std::string& path, int refer
                         && orbit(l[4], 1, e.Crc) && orbit(l[4], 2, e.ws) && orbit(l[4], 3, e.omegaot)
                         && orbit(l[5], 0, e.itoet) && orbit(l[5], 1, unused) && orbit(l[5], 2, week)
                         && orbit(l[6], 1, health) && orbit(l[6], 2, e.tgd);
+        // The health is the satellite's 6-bit word: anything else is a damaged record.
         if (!ok || !(week >= 0.0 && week < 10000.0) || !(e.toe >= 0.0 && e.toe <= gnss::kSecondsPerWeek)
-            || !(e.roota > 0.0))
+            || !(e.roota > 0.0) || !(health >= 0.0 && health < 64.0))
             continue;
         e.week = referenceWeek > 0 ? gnss::resolveWeek(static_cast<int>(week), 1024, referenceWeek)
                                    : gnss::weekFromRinexNav(static_cast<int>(week));

@@ -72,6 +72,19 @@ std::string ionoLines(bool version3, const char* alphaLabel, const char* betaLab
   return out;
 }
 
+// Whether a set of ionospheric and UTC values can be written in the header's fixed columns: numbers
+// finite and with a two-digit exponent, T a second of the week, W a week of 16 bits. A set read from
+// a damaged log or header line is left out rather than written across its columns.
+bool ionoUtcWritable(const COrbit::IonoUtcSet& s)
+{
+  if (!s.valid)
+    return false;
+  for (double v : {s.alpha[0], s.alpha[1], s.alpha[2], s.alpha[3], s.beta[0], s.beta[1], s.beta[2], s.beta[3], s.a0, s.a1})
+    if (!gnss::rinexNavNumberFits(v))
+      return false;
+  return s.t >= 0.0 && s.t < kWeek && s.w >= 0.0 && s.w < 65536.0;
+}
+
 }  // namespace
 
 // --- Filling -------------------------------------------------------------------------------------
@@ -195,6 +208,17 @@ bool COrbit::readGpsRecordV2(std::span<const std::string> lines, bool beidouFile
   double v[6][4] = {};
   for (int i = 0; i < 6; ++i)
     std::sscanf(lines[1 + i].c_str(), "   %lf%lf%lf%lf", &v[i][0], &v[i][1], &v[i][2], &v[i][3]);
+  // A real number that no field can hold again ("1E300", "NaN") or an epoch second beyond a minute
+  // marks a damaged record: written back, it would run across the columns of the file or read as no
+  // number. (Integer fields are held to their ranges below.)
+  const bool integerField[6][4] = {{true}, {}, {}, {}, {false, true, true, true}, {true, true, false, true}};
+  bool fits = ss >= 0.0 && ss < 61.0 && gnss::rinexNavNumberFits(af0) && gnss::rinexNavNumberFits(af1) &&
+              gnss::rinexNavNumberFits(af2);
+  for (int i = 0; i < 6; ++i)
+    for (int k = 0; k < 4; ++k)
+      fits = fits && (integerField[i][k] || gnss::rinexNavNumberFits(v[i][k]));
+  if (!fits)
+    return false;
 
   tag_ServerEphemeris e{};
   e.wSize = sizeof(tag_ServerEphemeris);
@@ -278,21 +302,23 @@ std::string COrbit::header(int versionIndex, char system, std::time_t now) const
   // Ionosphere and UTC values only when some were received: zeros would tell a user's software that
   // the ionosphere is absent and UTC equals GPS time.
   const bool v3 = isVersion3(versionIndex);
-  if (system == 'G' && m_gpsIono.valid) {
+  const bool gpsIono = ionoUtcWritable(m_gpsIono);
+  const bool bdsIono = ionoUtcWritable(m_bdsIono);
+  if (system == 'G' && gpsIono) {
     IonoUtcSet s = m_gpsIono;
     // The reference week of the UTC parameters may be sent modulo 256 (or 1024).
     if (s.w < 1024 && !m_gps.empty())
       s.w = gnss::resolveWeek(static_cast<int>(s.w), s.w < 256 ? 256 : 1024, m_gps.front().record().week);
     h += ionoLines(v3, "GPSA", "GPSB", "GPUT", s);
-  } else if (system == 'C' && (m_bdsIono.valid || m_gpsIono.valid)) {
+  } else if (system == 'C' && (bdsIono || gpsIono)) {
     IonoUtcSet s = m_bdsIono;
     const int firstWeek = m_beidou.empty() ? 0 : m_beidou.front().record().week;
-    if (s.valid && m_gpsIono.valid) {
+    if (bdsIono && gpsIono) {
       s.a0 = m_gpsIono.a0;
       s.a1 = m_gpsIono.a1;
       s.t = 0;
       s.w = firstWeek;
-    } else if (!s.valid && m_gpsIono.valid) {
+    } else if (!bdsIono && gpsIono) {
       s = m_gpsIono;
       s.w = firstWeek;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "gnss/GnssConstants.h"
 
@@ -121,13 +123,15 @@ GpsTime normalised(GpsTime t) {
   if (!std::isfinite(t.sow) || std::fabs(t.sow) > kSecondsLimit) return t;
   const double w = std::floor(t.sow / kSecondsPerWeek);
   t.sow -= w * kSecondsPerWeek;
-  t.week += static_cast<int>(w);
+  // Counted wide and held to the range of int: an absurd week of damaged input must not overflow.
+  std::int64_t week = std::int64_t{t.week} + static_cast<std::int64_t>(w);
   // Rounding can leave a tiny negative value just below a week boundary at exactly 604800.
   if (t.sow >= kSecondsPerWeek) {
     t.sow -= kSecondsPerWeek;
-    ++t.week;
+    ++week;
   }
   if (t.sow < 0.0) t.sow = 0.0;
+  t.week = static_cast<int>(std::clamp<std::int64_t>(week, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   return t;
 }
 

@@ -130,12 +130,20 @@ GlonassRinexValues glonassRinexValues(const tag_VormGloEphemeris& e, int decimal
     v.velocity[i] = s[i] * scale;
     v.acceleration[i] = a[i] * scale;
   }
+  const auto fits = rinexNavNumberFits;
+  v.writable = e.uSloto < 100 && std::isfinite(e.dRefTime) && v.epoch.year >= 1980 && v.epoch.year <= 9999 &&
+               v.epoch.second >= 0.0 && v.epoch.second < 60.0 && fits(e.tau) &&
+               fits(e.gamma) && fits(v.frameTimeOfWeek);
+  for (int i = 0; i < 3; ++i)
+    v.writable = v.writable && fits(v.position[i]) && fits(v.velocity[i]) && fits(v.acceleration[i]);
   return v;
 }
 
 std::string glonassRecordV3(const tag_VormGloEphemeris& e)
 {
   const GlonassRinexValues g = glonassRinexValues(e, 0);
+  if (!g.writable)
+    return {};
   std::string s = epochV3('R', e.uSloto, g.epoch) + v3(-e.tau) + v3(e.gamma) + v3(g.frameTimeOfWeek) + "\n";
   s += lineV3(g.position[0], g.velocity[0], g.acceleration[0], e.dwHealth);
   s += lineV3(g.position[1], g.velocity[1], g.acceleration[1], e.iFreqNumber);

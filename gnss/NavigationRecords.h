@@ -23,7 +23,11 @@ std::string gpsRecordV3(const tag_ServerEphemeris& e, bool beidou, int leapSecon
 // tk in seconds of the UTC day (version 2) and of the UTC week (version 3), the state vector in km,
 // km/s and km/s^2. Records of the receiver's decoded message (723) hold metres and a Moscow tk;
 // records decoded from the strings hold km and a UTC tk; the size of the position tells the units.
+// `writable` is false for a record that no RINEX field can hold (a slot of three digits, a reference
+// time or a number that is not finite, an epoch beyond a four-digit year, a number beyond the
+// two-digit exponent): such a record is damaged and is not written.
 struct GlonassRinexValues {
+  bool writable = false;
   CalendarTime epoch;
   double frameTimeOfDay = 0.0;
   double frameTimeOfWeek = 0.0;
@@ -33,7 +37,7 @@ struct GlonassRinexValues {
 };
 GlonassRinexValues glonassRinexValues(const tag_VormGloEphemeris& e, int decimals);
 
-// GLONASS version-3 record (version 2 comes from the decoding library).
+// GLONASS version-3 record (version 2 comes from the decoding library); empty when not writable.
 std::string glonassRecordV3(const tag_VormGloEphemeris& e);
 
 // Galileo record in version-2 or version-3 form; `week` is the week stored with it.

@@ -50,6 +50,12 @@ std::string rinexNavNumber(const char* format, double value)
   return rinexNavNumber(std::string_view(text));
 }
 
+bool rinexNavNumberFits(double value)
+{
+  // Any value below 9.99e99 still rounds to a two-digit exponent in the widest field (12 digits).
+  return std::isfinite(value) && std::fabs(value) < 9.99e99;
+}
+
 std::string navExponentsToE(std::string_view in)
 {
   std::string out(in);

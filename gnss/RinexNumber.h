@@ -16,6 +16,10 @@ std::string rinexNavNumber(std::string_view formatted);
 // (|v| < 1e-99) are written as 0 so every field keeps its width.
 std::string rinexNavNumber(const char* format, double value);
 
+// Whether a value can be written in a navigation file's number field at all: finite and below the
+// two-digit exponent's reach. A value that is not (from damaged input) would run across the columns.
+bool rinexNavNumberFits(double value);
+
 // The reverse step before numbers of a navigation file are scanned: every 'D' (or 'd') that
 // follows a digit and precedes a sign or a digit becomes 'E'.
 std::string navExponentsToE(std::string_view line);

@@ -344,7 +344,7 @@ int CObsFile::handleRawFrame(const FrameView& frame, double& t, bool scanning) {
     case 140: {
       if (!decodeRange(frame)) return -1;
       t = m_vorm->t;
-      if (t < 0.0 || t > 604800.0) return kRecordEnd;
+      if (!(t >= 0.0 && t <= 604800.0)) return kRecordEnd;
       if (!scanning) {
         m_current.clear();
         m_current.t = m_vorm->t;
@@ -749,6 +749,8 @@ int CObsFile::readNextRecord(double& t) {
 }
 
 bool CObsFile::acceptEpoch(double t) {
+  // No second of the week (NaN from a damaged epoch line): nothing to round.
+  if (!(t >= 0.0 && t <= 604800.0)) return false;
   const double rounded = static_cast<int>(t * 1000 + 0.1) / 1000.0;
   if (std::fabs(t - rounded) > 5e-6) return false;
   auto cleanCode = [](double& v) {
@@ -843,7 +845,9 @@ int CObsFile::decodeHemisphereFrame(std::span<const std::uint8_t> frame, bool sc
     s.sig[kSigL1] = {r.m_pdR1[i], r.m_pdL1[i], r.pdDoppler1[i], r.m_pwLock1[i], r.m_pbSN1[i], r.m_pbSlip1[i]};
     m_current.sats.push_back(s);
   }
-  if (m_current.t < 0.0 || m_current.t > 604800.0) return kRecordEnd;
+  // A time outside the week (NaN included) is damage the checksum let through: the epoch is passed
+  // over while scanning and reading alike, so that both count the same epochs.
+  if (!(m_current.t >= 0.0 && m_current.t <= 604800.0)) return -1;
   return kRecordEpoch;
 }
 
@@ -1269,7 +1273,7 @@ int CObsFile::readRinexRecordV3(double& t) {
       m_current.sats.push_back(sat);
       m_maxSat = std::max<int>(m_maxSat, num);
     }
-    if (t < 0.0 || t > 604800.0) return kRecordEnd;
+    if (!(t >= 0.0 && t <= 604800.0)) return kRecordEnd;
     return kRecordEpoch;
   }
 }
@@ -1337,7 +1341,7 @@ int CObsFile::readRinexRecord(double& t) {
       m_current.sats.push_back(s);
       m_maxSat = std::max<int>(m_maxSat, id);
     }
-    if (t < 0.0 || t > 604800.0) return kRecordEnd;
+    if (!(t >= 0.0 && t <= 604800.0)) return kRecordEnd;
     return kRecordEpoch;
   }
 }

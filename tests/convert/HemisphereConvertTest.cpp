@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <fstream>
 #include <iterator>
@@ -221,6 +222,31 @@ TEST_F(Hemisphere, ScannerTakesEpochsAndEphemeridesOfABuiltRecording) {
   EXPECT_EQ(e.sats[1].id, 9);
   ASSERT_EQ(scan.readNextRecord(t), CObsFile::kRecordEpoch);
   EXPECT_EQ(t, 3602.0) << "the damaged epoch is passed over";
+  EXPECT_EQ(scan.readNextRecord(t), CObsFile::kRecordEnd);
+}
+
+// An epoch whose time is no second of the week (NaN, negative, beyond the week) passed the checksum
+// all the same: it is passed over by the scan and the reading alike. A NaN first epoch once made the
+// scan's start date undefined.
+TEST_F(Hemisphere, EpochsOfAbsurdTimesArePassedOver) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Bytes input = epochFrame(2300, nan) + epochFrame(2300, 3600.0) + epochFrame(2300, -1.0) +
+                      epochFrame(2300, 1e300) + epochFrame(2300, 3601.0) + epochFrame(2300, nan);
+  const std::string path = m_dir.filePath("absurd.bin").toStdString();
+  writeBytes(path, input);
+  CObsFile scan;
+  scan.setLibrary(m_rinex.receiverDecode());
+  ASSERT_GE(scan.scan(path, CObsFile::detectKind(path)), 0);
+  EXPECT_EQ(scan.epochCount(), 2);
+  EXPECT_EQ(scan.startSecond(), 3600.0);
+  EXPECT_EQ(scan.endSecond(), 3601.0);
+  EXPECT_EQ(scan.startDate(), 2300 * 7);
+  ASSERT_TRUE(scan.openForReading());
+  double t = 0.0;
+  ASSERT_EQ(scan.readNextRecord(t), CObsFile::kRecordEpoch);
+  EXPECT_EQ(t, 3600.0);
+  ASSERT_EQ(scan.readNextRecord(t), CObsFile::kRecordEpoch);
+  EXPECT_EQ(t, 3601.0);
   EXPECT_EQ(scan.readNextRecord(t), CObsFile::kRecordEnd);
 }
 

@@ -30,6 +30,18 @@ std::string pad(std::string s, std::size_t n) {
   return s;
 }
 
+// A RINEX 2.10 observation header with its position, antenna offsets and list of types.
+std::string rinex2Header(const char* system, const char* marker, const char* antenna, const char* types) {
+  std::string h;
+  h += pad(std::string("     2.10           OBSERVATION DATA    ") + system, 60) + "RINEX VERSION / TYPE\n";
+  h += pad(marker, 60) + "MARKER NAME\n";
+  h += pad(" -3976219.5082  3382372.5671  3652512.9849", 60) + "APPROX POSITION XYZ\n";
+  h += pad(antenna, 60) + "ANTENNA: DELTA H/E/N\n";
+  h += pad(types, 60) + "# / TYPES OF OBSERV\n";
+  h += pad("", 60) + "END OF HEADER\n";
+  return h;
+}
+
 }  // namespace
 
 TEST(ObsFileScanner, KindAndMarkerNameFromFileName) {
@@ -52,6 +64,27 @@ TEST(ObsFileScanner, EpochTimesMustSitOnAMillisecond) {
   EXPECT_FALSE(f.acceptEpoch(100.0004));   // 0.4 ms after a whole second
   EXPECT_TRUE(f.acceptEpoch(100.001003));  // 3 us after a whole millisecond
   EXPECT_TRUE(f.acceptEpoch(345600.0));
+  // No second of the week at all: refused, never rounded (NaN and 1e300 made the rounding undefined).
+  for (double t : {std::nan(""), 1e300, -1e300, 604800.5, -0.5}) EXPECT_FALSE(f.acceptEpoch(t)) << t;
+}
+
+// An epoch line whose seconds read as NaN ("nan" scans as a number) ends the reading as any time
+// outside the week does; the epochs before it are read.
+TEST(ObsFileScanner, RinexEpochOfNanSecondsEndsTheReading) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("abcd0010.13o").toStdString();
+  const std::string h = rinex2Header("G (GPS)", "ABCD", "        0.0000        0.0000        0.0000", "     2    L1    C1");
+  const std::string obs = "  100000001.000    20000001.000  \n";
+  const std::string e = " 13  1  1  0  0  0.0000000  0  1G01\n" + obs + " 13  1  1  0  0        nan  0  1G01\n" + obs +
+                        " 13  1  1  0  0  2.0000000  0  1G01\n" + obs;
+  writeFile(path, h + e);
+  CObsFile f;
+  ASSERT_EQ(f.scan(path, CObsFile::KindRinex), CObsFile::kScanOk);
+  ASSERT_TRUE(f.openForReading());
+  double t = -1;
+  ASSERT_EQ(f.readNextRecord(t), CObsFile::kRecordEpoch);
+  EXPECT_TRUE(f.acceptEpoch(t));
+  EXPECT_EQ(f.readNextRecord(t), CObsFile::kRecordEnd);
 }
 
 TEST(ObsFileScanner, PackedEpochsComeBackExactly) {
@@ -201,13 +234,8 @@ TEST(ObsFileScanner, SmoothingUsesTheGlonassChannelWavelength) {
 TEST(ObsFileScanner, RinexInputWithTwoListLinesSevenTypesAndLossOfLock) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("abcd0010.13o").toStdString();
-  std::string h;
-  h += pad("     2.10           OBSERVATION DATA    M (MIXED)", 60) + "RINEX VERSION / TYPE\n";
-  h += pad("SITE_a12", 60) + "MARKER NAME\n";
-  h += pad(" -3976219.5082  3382372.5671  3652512.9849", 60) + "APPROX POSITION XYZ\n";
-  h += pad("        1.2500        0.0000        0.0000", 60) + "ANTENNA: DELTA H/E/N\n";
-  h += pad("     7    L1    C1    L2    P2    P1    S1    S2", 60) + "# / TYPES OF OBSERV\n";
-  h += pad("", 60) + "END OF HEADER\n";
+  const std::string h = rinex2Header("M (MIXED)", "SITE_a12", "        1.2500        0.0000        0.0000",
+                                     "     7    L1    C1    L2    P2    P1    S1    S2");
   // 14 satellites: 13 GPS + R05 (dropped).
   std::string list;
   for (int k = 1; k <= 13; ++k) {

@@ -26,6 +26,22 @@ Record filledRecord()
     return r;
 }
 
+// The 10-bit broadcast week lands within half a roll-over of the receiver's week (its header week,
+// else the body's reference week); without either, in the second roll-over period. A week held in
+// 16 bits wraps with them.
+bool gpsWeekResolved(const std::vector<std::uint8_t>& msg, std::uint16_t week)
+{
+    const std::size_t header = msg[3];
+    const int headerWeek = header >= 20 ? gnss::le::u16(&msg[14]) : 0;
+    const std::uint32_t bodyWeek = gnss::le::u32(&msg[header + 4]);
+    const int reference = headerWeek > 0 ? headerWeek : (bodyWeek < 65536 ? static_cast<int>(bodyWeek) : 0);
+    if (reference == 0)
+        return week >= 1024 && week < 2048;
+    // Near week 0 the later candidate is taken: no week before the start of GPS time.
+    const int offset = static_cast<std::int16_t>(static_cast<std::uint16_t>(week - reference));
+    return offset >= -512 && (offset <= 512 || (offset < 1024 && week < 1024));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -55,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result == 0)
             require(std::memcmp(&eph, &before, sizeof eph) == 0);
         else
-            require(eph.ID >= 1 && eph.ID <= 32 && eph.week >= 1024 && eph.week < 2048);
+            require(eph.ID >= 1 && eph.ID <= 32 && gpsWeekResolved(msg, eph.week));
         break;
     }
     case 1: {

@@ -1,16 +1,18 @@
 // libFuzzer target: arbitrary bytes into the Hemisphere binary decoder (checksum and block decoding),
 // and the records it produces - or arbitrary record bytes - into the RINEX writers, with small and
-// large buffer limits. The decoder and writer sources are compiled in here: the library itself
-// exports only its component entry points.
+// large buffer limits; arbitrary GLONASS records into both GLONASS navigation writers. The decoder
+// and writer sources are compiled in here: the library itself exports only its component entry points.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Ketrova3/GpsSubframeDecoder.cpp"
 #include "Ketrova3/HemisphereDecoder.cpp"
 #include "Ketrova3/RinexEpochWriter.cpp"
 #include "Ketrova3/RinexGlonassNavWriter.cpp"
+#include "gnss/NavigationRecords.h"
 
 namespace {
 
@@ -26,6 +28,18 @@ void writeEpoch(tag_ServerEpoch& epoch, tag_ServerEpoch& previous, int limit, bo
             __builtin_trap();
     if (ok && !std::memchr(buffer.data(), '\0', end))
         __builtin_trap();
+}
+
+// A navigation record: empty, or four lines of exactly `width` characters ended by LF.
+void checkRecordLines(const std::string& record, std::size_t width)
+{
+    if (record.empty())
+        return;
+    if (record.size() != 4 * (width + 1))
+        __builtin_trap();
+    for (std::size_t line = 0; line < 4; ++line)
+        if (record[line * (width + 1) + width] != '\n')
+            __builtin_trap();
 }
 
 }  // namespace
@@ -70,5 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = static_cast<std::size_t>(limit); i < buffer.size(); ++i)
         if (buffer[i] != '\x5A')
             __builtin_trap();
+    // Any record, absurd times and values included, is written in its fixed columns or not at all.
+    checkRecordLines(RinexGlonassNavWriter::record(eph), 79);
+    checkRecordLines(gnss::navrec::glonassRecordV3(eph), 80);
     return 0;
 }

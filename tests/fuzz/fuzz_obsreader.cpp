@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 
+#include "FuzzLibrary.h"
 #include "Ketrova3/ObsFileHandleTable.h"
 #include "Ketrova3/ObsFileReader.h"
 
@@ -18,11 +18,7 @@ namespace {
 
 const std::filesystem::path& folder()
 {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("fuzz_obsreader_" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
+    static const std::filesystem::path dir = processFolder("fuzz_obsreader");
     return dir;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzLibrary.h"
 #include "gnss/COrbit.h"
 #include "gnss/NavigationRecords.h"
 #include "gnss/RinexNumber.h"
@@ -38,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (COrbit::readGpsRecordV2(lines, false, e)) {
     COrbit store;
     store.insertGps(e);
-    (void)store.gpsFileText(0, 0);
-    (void)store.gpsFileText(3, 0);
+    requireNavigationColumns(store.gpsFileText(0, 0));
+    requireNavigationColumns(store.gpsFileText(3, 0));
   }
   return 0;
 }

@@ -62,6 +62,17 @@ COrbit::WriteHooks fixedClock()
   return h;
 }
 
+// The GPS and BeiDou headers of both versions without ionosphere or UTC lines.
+void expectNoIonosphereOrUtcLines(const COrbit& store)
+{
+  for (int version : {0, 3})
+    for (const std::string& text : {store.gpsFileText(version, kNow), store.beidouFileText(version, kNow)}) {
+      EXPECT_EQ(text.find("ION ALPHA"), std::string::npos) << text;
+      EXPECT_EQ(text.find("CORR"), std::string::npos) << text;
+      EXPECT_EQ(text.find("DELTA-UTC"), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 
 TEST(NavigationStore, IodeAndIodcMadeConsistent)
@@ -446,13 +457,9 @@ TEST(NavigationStore, HeadersByVersionAndSystem)
   COrbit bare;
   bare.appendGps(gpsEph(1, 1590, 0));
   bare.appendBeidou(gpsEph(6, 500, 0));
+  expectNoIonosphereOrUtcLines(bare);
   for (int version : {0, 3})
-    for (const std::string& text : {bare.gpsFileText(version, kNow), bare.beidouFileText(version, kNow)}) {
-      EXPECT_EQ(text.find("ION ALPHA"), std::string::npos) << text;
-      EXPECT_EQ(text.find("CORR"), std::string::npos) << text;
-      EXPECT_EQ(text.find("DELTA-UTC"), std::string::npos) << text;
-      EXPECT_EQ(text.find("LEAP"), std::string::npos) << text;
-    }
+    EXPECT_EQ(bare.gpsFileText(version, kNow).find("LEAP"), std::string::npos);
 
   store.appendGalileo(galEph(true, false), 1590);
   store.setLeapSeconds(0);
@@ -461,6 +468,41 @@ TEST(NavigationStore, HeadersByVersionAndSystem)
   EXPECT_EQ(e2[2], "                                                            END OF HEADER       ");
   EXPECT_EQ(navtest::lines(store.galileoFileText(3, kNow))[0],
             "     3.02           N: GNSS NAV DATA    E: GALILEO          RINEX VERSION / TYPE");
+}
+
+// Ionosphere and UTC values of a damaged IONUTC log or navigation header ("1E300" as W, a 32-bit
+// week, NaN) are left out of the headers: written, they ran across their columns, and a week beyond
+// int made the conversion undefined. The BeiDou header then falls back as without a GPS set.
+TEST(NavigationStore, DamagedIonosphereAndUtcValuesAreNotWritten)
+{
+  const struct {
+    const char* what;
+    void (*damage)(COrbit::IonoUtcSet&);
+  } cases[] = {
+      {"W 1E300", [](COrbit::IonoUtcSet& s) { s.w = 1e300; }},
+      {"W -1E300", [](COrbit::IonoUtcSet& s) { s.w = -1e300; }},
+      {"W of 32 bits", [](COrbit::IonoUtcSet& s) { s.w = 4294967295.0; }},
+      {"T of 32 bits", [](COrbit::IonoUtcSet& s) { s.t = 4294967295.0; }},
+      {"T negative", [](COrbit::IonoUtcSet& s) { s.t = -1.0; }},
+      {"A0 1E300", [](COrbit::IonoUtcSet& s) { s.a0 = 1e300; }},
+      {"alpha NaN", [](COrbit::IonoUtcSet& s) { s.alpha[2] = std::numeric_limits<double>::quiet_NaN(); }},
+      {"beta infinite", [](COrbit::IonoUtcSet& s) { s.beta[0] = -std::numeric_limits<double>::infinity(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    COrbit::IonoUtcSet set;
+    set.valid = true;
+    set.alpha[0] = 4.657e-9;
+    set.a0 = -8.38190317154e-9;
+    set.t = 503808;
+    set.w = 1590;
+    c.damage(set);
+    COrbit store;
+    store.setGpsIonoUtc(set);
+    store.appendGps(gpsEph(1, 1590, 0));
+    store.appendBeidou(gpsEph(6, 500, 0));
+    expectNoIonosphereOrUtcLines(store);
+  }
 }
 
 TEST(NavigationStore, FilesBySelectionAndContent)
@@ -591,10 +633,10 @@ TEST(NavigationStore, ReadVersion2RecordsOfARealFile)
   EXPECT_EQ(e.week, 1316);
   EXPECT_EQ(e.tow, 0) << "version 1: no transmission time line";
 
-  // Damaged numbers are held to their fields' ranges, and the record still writes.
+  // Damaged integers are held to their fields' ranges, and the record still writes.
   rec[1] = "    0.1E+300 0.0E+00 0.0E+00 0.0E+00";
-  rec[5] = "    0.0E+00 0.0E+00 -0.1E+99 0.0E+00";
-  rec[6] = "    0.1E+40 -0.5E+30 nan 0.7E+09";
+  rec[5] = "    0.0E+00 0.0E+00 -0.1E+99 nan";
+  rec[6] = "    0.1E+40 -0.5E+30 0.0E+00 0.7E+09";
   rec[7] = "    -0.1E+300";
   ASSERT_TRUE(COrbit::readGpsRecordV2(rec, false, e));
   EXPECT_EQ(e.iode, std::numeric_limits<std::int32_t>::max());
@@ -606,6 +648,29 @@ TEST(NavigationStore, ReadVersion2RecordsOfARealFile)
   damaged.appendGps(e);
   for (const auto& line : recordLines(damaged.gpsFileText(0, kNow)))
     EXPECT_EQ(line.size(), 79u) << line;
+
+  // A damaged real number or epoch second refuses the record: no field could hold it again
+  // ("1.0D+300" runs across the next column, "nan" reads as no number).
+  const std::vector<std::string> good(8, "    0.1E+01 0.2E+01 0.3E+01 0.4E+01");
+  const struct {
+    std::size_t line;
+    const char* text;
+  } damages[] = {
+      {0, "12 05  4  2  2  0  0.0 0.1E+300 0.0E+00 0.0E+00"},  // clock bias
+      {0, "12 05  4  2  2  0  0.0 0.1E-03 nan 0.0E+00"},       // clock drift
+      {0, "12 05  4  2  2  0 1E13 0.1E-03 0.0E+00 0.0E+00"},   // epoch second
+      {1, "    0.1E+01 -0.1E+300 0.2E+01 0.3E+01"},            // Crs
+      {3, "    0.1E+01 inf 0.2E+01 0.3E+01"},                  // Cic
+      {5, "    0.0E+00 0.0E+00 0.1316E+04 0.0E+00"},           // (not damaged: control)
+      {6, "    0.2E+01 0.0E+00 0.1E+101 0.0E+00"},             // TGD
+  };
+  for (const auto& d : damages) {
+    std::vector<std::string> r = good;
+    r[0] = "12 05  4  2  2  0  0.0 0.1E-03 0.0E+00 0.0E+00";
+    r[d.line] = d.text;
+    SCOPED_TRACE(d.text);
+    EXPECT_EQ(COrbit::readGpsRecordV2(r, false, e), d.line == 5);
+  }
 }
 
 TEST(NavigationStore, RoundTripThroughEveryVersion)

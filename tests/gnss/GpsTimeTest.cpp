@@ -150,6 +150,12 @@ TEST(GpsCalendarRules, AbsurdFieldsStayDefined) {
   const CalendarTime c = gnss::gpsToCalendar(kMin, -1e11);
   EXPECT_GE(c.month, 1);
   EXPECT_LE(c.month, 12);
+  // Weeks at the ends of int with seconds that move them on (a damaged week field of a message).
+  const GpsTime up = gnss::normalised({kMax, 4294967.295});
+  EXPECT_EQ(up.week, kMax);
+  EXPECT_NEAR(up.sow, 4294967.295 - 7 * 604800.0, 1e-6);
+  EXPECT_EQ(gnss::normalised({kMin, -1.0}).week, kMin);
+  EXPECT_EQ(gnss::normalised({kMax, 604800.0}).week, kMax);
 }
 
 TEST(GpsSeconds, SecondsSinceEpochRoundTrip) {

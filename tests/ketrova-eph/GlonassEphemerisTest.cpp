@@ -56,6 +56,8 @@ struct RawStrings {
     std::uint16_t slot = 45;       // slot 8
     std::uint16_t frequency = 13;  // channel +6
     std::uint32_t records = 4;
+    std::uint32_t week = 1562;
+    std::uint32_t milliseconds = 515205000u;
 
     void put(int string, std::size_t pos, unsigned len, std::uint64_t v) { s[string - 1].put(3 + pos, len, v); }
     void putSm(int string, std::size_t pos, unsigned len, std::int64_t v) { s[string - 1].putSignMagnitude(3 + pos, len, v); }
@@ -66,8 +68,8 @@ struct RawStrings {
         gnss::le::put16(&b[0], slot);
         gnss::le::put16(&b[2], frequency);
         gnss::le::put32(&b[4], 9);
-        gnss::le::put32(&b[8], 1562);
-        gnss::le::put32(&b[12], 515205000u);
+        gnss::le::put32(&b[8], week);
+        gnss::le::put32(&b[12], milliseconds);
         gnss::le::put32(&b[16], records);
         for (int i = 0; i < recordCount; ++i) {
             const Bytes& str = s[i % 4].bytes();
@@ -233,6 +235,29 @@ TEST(GlonassEphemeris, RawStringFieldCases)
     ASSERT_EQ(decode(frame(792, five.body(5)), a), 1);
     ASSERT_EQ(decode(frame(792, sampleStrings().body()), b), 1);
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+}
+
+// The body's week of the strings is a GPS week: 0, or a value beyond 16 bits (damage), leaves the
+// dating to the header's week, and the record reads as with the right week. Such a week once
+// overflowed the week arithmetic.
+TEST(GlonassEphemeris, RawStringsWithADamagedWeekAreDatedByTheHeaderWeek)
+{
+    tag_VormGloEphemeris good = freshRecord(792);
+    ASSERT_EQ(decode(frame(792, sampleStrings().body()), good), 1);
+    for (std::uint32_t week : {0u, 65536u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(week);
+        RawStrings r = sampleStrings();
+        r.week = week;
+        tag_VormGloEphemeris eph = freshRecord(792);
+        ASSERT_EQ(decode(frame(792, r.body()), eph), 1);
+        EXPECT_EQ(eph.uRefWeek, good.uRefWeek);
+        EXPECT_EQ(eph.dRefTime, good.dRefTime);
+        // The largest receive time as well: the day of the strings moves, nothing overflows.
+        r.milliseconds = 0xFFFFFFFFu;
+        ASSERT_EQ(decode(frame(792, r.body()), eph), 1);
+        EXPECT_GE(eph.uRefWeek, 1562);
+        EXPECT_LE(eph.uRefWeek, 1562 + 8);
+    }
 }
 
 TEST(GlonassEphemeris, RefusedRawMessages)

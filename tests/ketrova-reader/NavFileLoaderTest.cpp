@@ -114,6 +114,25 @@ TEST_F(NavFileLoaderTest, DamageCostsOnlyTheDamagedRecords) {
               kept.erase(kept.begin() + 2);
               return kept;
             }()));
+  // RINEX: a health that is no 6-bit word (1.0D+300 once made the conversion undefined, 64, -1)
+  // costs its record only.
+  std::string text = readertest::readFile(kData + "/07590920.05n");
+  std::size_t at = text.find("END OF HEADER");
+  at = text.find('\n', at) + 1;
+  std::vector<std::size_t> recordStarts;
+  for (std::size_t p = at; p < text.size(); p = text.find('\n', p) + 1)
+    recordStarts.push_back(p);  // every line start; records are 8 lines each
+  const char* healths[] = {"1.000000000000D+300", "6.400000000000D+01", "-1.00000000000D+00"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::size_t line = recordStarts[8 * (2 * k + 1) + 6];  // records 1, 3 and 5
+    text.replace(line + 22, 19, healths[k]);
+  }
+  rawnav::writeFile(dir.path("h.05n"), std::vector<std::uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(loaded(dir.path("h.05n")), distinct([&] {
+              std::vector<SkyEphemeris> kept = records;
+              for (std::size_t k : {5, 3, 1}) kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
+              return kept;
+            }()));
   // Nothing usable, and files that are not there.
   rawnav::writeFile(dir.path("empty.cnb"), {});
   EXPECT_EQ(loaded(dir.path("empty.cnb"), NavFileLoader::NoEphemeris), 0u);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "Ketrova3/RinexGlonassNavWriter.h"
+#include "gnss/NavigationRecords.h"
 #include "WriterTestSupport.h"
 
 using namespace writers_test;
@@ -85,4 +90,62 @@ TEST(GlonassNavRecord, BufferLimitIsKept)
         EXPECT_EQ(buffer.text(), ok ? record : std::string());
     }
     EXPECT_FALSE(RinexGlonassNavWriter::write(g, nullptr, 100));
+}
+
+// A damaged record (absurd reference time, numbers no field holds, a three-digit slot) is written by
+// neither GLONASS writer: its lines would run past their columns ("05 18 ... 1000...000.0", a year of
+// five digits, "1.0D+300") and a reader would take the file apart at the wrong places.
+TEST(GlonassNavRecord, DamagedRecordIsNotWritten)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        std::function<void(tag_VormGloEphemeris&)> damage;
+    } cases[] = {
+        {"reference time NaN", [&](tag_VormGloEphemeris& g) { g.dRefTime = nan; }},
+        {"reference time 1e12 s (year 21145)", [](tag_VormGloEphemeris& g) { g.dRefTime = 1e12; }},
+        {"reference time 1e13 s", [](tag_VormGloEphemeris& g) { g.dRefTime = 1e13; }},
+        {"reference time 1e300 s", [](tag_VormGloEphemeris& g) { g.dRefTime = 1e300; }},
+        {"position 1e300", [](tag_VormGloEphemeris& g) { g.x = 1e300; }},
+        {"velocity infinite", [&](tag_VormGloEphemeris& g) { g.vy = -inf; }},
+        {"acceleration NaN", [&](tag_VormGloEphemeris& g) { g.az = nan; }},
+        {"clock bias NaN", [&](tag_VormGloEphemeris& g) { g.tau = nan; }},
+        {"frequency bias 1e100", [](tag_VormGloEphemeris& g) { g.gamma = 1e100; }},
+        {"slot 100", [](tag_VormGloEphemeris& g) { g.uSloto = 100; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tag_VormGloEphemeris g = sampleEphemeris();
+        c.damage(g);
+        EXPECT_EQ(RinexGlonassNavWriter::record(g), "");
+        EXPECT_EQ(gnss::navrec::glonassRecordV3(g), "");
+        GuardedBuffer buffer(400);
+        EXPECT_FALSE(RinexGlonassNavWriter::write(g, buffer.data(), 400));
+        EXPECT_TRUE(buffer.guardIntact());
+        EXPECT_EQ(buffer.text(), "");
+    }
+    // The largest numbers that still fit are written in full columns.
+    tag_VormGloEphemeris g = sampleEphemeris();
+    g.uSloto = 99;
+    g.gamma = 9.9e99;
+    EXPECT_EQ(RinexGlonassNavWriter::record(g).size(), 4u * 80u);
+    EXPECT_EQ(gnss::navrec::glonassRecordV3(g).size(), 4u * 81u);
+}
+
+// Numbers too small for a two-digit exponent (denormals of a damaged record) are written as 0:
+// "1.06360821820D-317" ran one column past its field.
+TEST(GlonassNavRecord, NumbersBelowTheExponentRangeAreWrittenAsZero)
+{
+    tag_VormGloEphemeris g = sampleEphemeris();
+    g.x = 1.0636082182e-317;
+    g.gamma = -1e-120;
+    g.tau = 0.0;  // no "-0" either
+    const auto lines = splitLines(RinexGlonassNavWriter::record(g), "\n");
+    ASSERT_EQ(lines.size(), 4u);
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.size(), 79u) << l;
+    EXPECT_EQ(lines[0].substr(22, 38), "  0.00000000000D+00  0.00000000000D+00");
+    EXPECT_EQ(lines[1].substr(0, 22), "     0.00000000000D+00");
+    EXPECT_EQ(gnss::navrec::glonassRecordV3(g).size(), 4u * 81u);
 }
