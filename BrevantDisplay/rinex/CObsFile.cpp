@@ -344,7 +344,8 @@ int CObsFile::handleRawFrame(const FrameView& frame, double& t, bool scanning) {
     case 140: {
       if (!decodeRange(frame)) return -1;
       t = m_vorm->t;
-      if (!(t >= 0.0 && t <= 604800.0)) return kRecordEnd;
+      // A damaged time (NaN included) costs this epoch only, never the rest of the file.
+      if (!(t >= 0.0 && t <= 604800.0)) return -1;
       if (!scanning) {
         m_current.clear();
         m_current.t = m_vorm->t;
@@ -733,7 +734,12 @@ bool CObsFile::collectEphemerides(COrbit& store) {
 int CObsFile::readNextRecord(double& t) {
   t = 0.0;
   if (!m_file) return kRecordEnd;
-  if (m_kind == KindRinex) return readRinexRecord(t);
+  if (m_kind == KindRinex) {
+    // An epoch of a damaged time (-1) is passed over.
+    int code = -1;
+    while (code == -1) code = readRinexRecord(t);
+    return code;
+  }
   if (m_hemisphere) return readHemisphereRecord(t);
   FrameView frame;
   while (nextFrame(frame)) {
@@ -1273,7 +1279,7 @@ int CObsFile::readRinexRecordV3(double& t) {
       m_current.sats.push_back(sat);
       m_maxSat = std::max<int>(m_maxSat, num);
     }
-    if (!(t >= 0.0 && t <= 604800.0)) return kRecordEnd;
+    if (!(t >= 0.0 && t <= 604800.0)) return -1;  // passed over: the next epoch is read
     return kRecordEpoch;
   }
 }
@@ -1341,7 +1347,7 @@ int CObsFile::readRinexRecord(double& t) {
       m_current.sats.push_back(s);
       m_maxSat = std::max<int>(m_maxSat, id);
     }
-    if (!(t >= 0.0 && t <= 604800.0)) return kRecordEnd;
+    if (!(t >= 0.0 && t <= 604800.0)) return -1;  // passed over: the next epoch is read
     return kRecordEpoch;
   }
 }

@@ -68,15 +68,16 @@ TEST(ObsFileScanner, EpochTimesMustSitOnAMillisecond) {
   for (double t : {std::nan(""), 1e300, -1e300, 604800.5, -0.5}) EXPECT_FALSE(f.acceptEpoch(t)) << t;
 }
 
-// An epoch line whose seconds read as NaN ("nan" scans as a number) ends the reading as any time
-// outside the week does; the epochs before it are read.
-TEST(ObsFileScanner, RinexEpochOfNanSecondsEndsTheReading) {
+// An epoch line whose seconds read as NaN ("nan" scans as a number) or lie past the week is passed
+// over: the epochs before and after it are read.
+TEST(ObsFileScanner, RinexEpochOfADamagedTimeIsPassedOver) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("abcd0010.13o").toStdString();
   const std::string h = rinex2Header("G (GPS)", "ABCD", "        0.0000        0.0000        0.0000", "     2    L1    C1");
   const std::string obs = "  100000001.000    20000001.000  \n";
+  // 2013-01-05 is a Saturday: 23:59 and 99 seconds lies past the end of the week.
   const std::string e = " 13  1  1  0  0  0.0000000  0  1G01\n" + obs + " 13  1  1  0  0        nan  0  1G01\n" + obs +
-                        " 13  1  1  0  0  2.0000000  0  1G01\n" + obs;
+                        " 13  1  5 23 59 99.0000000  0  1G01\n" + obs + " 13  1  1  0  0  2.0000000  0  1G01\n" + obs;
   writeFile(path, h + e);
   CObsFile f;
   ASSERT_EQ(f.scan(path, CObsFile::KindRinex), CObsFile::kScanOk);
@@ -84,6 +85,8 @@ TEST(ObsFileScanner, RinexEpochOfNanSecondsEndsTheReading) {
   double t = -1;
   ASSERT_EQ(f.readNextRecord(t), CObsFile::kRecordEpoch);
   EXPECT_TRUE(f.acceptEpoch(t));
+  ASSERT_EQ(f.readNextRecord(t), CObsFile::kRecordEpoch);
+  EXPECT_DOUBLE_EQ(std::fmod(t, 86400.0), 2.0);
   EXPECT_EQ(f.readNextRecord(t), CObsFile::kRecordEnd);
 }
 
