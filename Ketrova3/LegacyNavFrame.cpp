@@ -37,8 +37,13 @@ LegacyNavFrame::Scan LegacyNavFrame::next(std::span<const std::uint8_t> bytes, s
 std::vector<std::uint8_t> LegacyNavFrame::frame(std::span<const std::uint8_t> data)
 {
     const std::size_t n = std::min<std::size_t>(data.size(), 255);
-    std::vector<std::uint8_t> out{kStart, kId1, kId2, static_cast<std::uint8_t>(n)};
-    out.insert(out.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
+    // Sized once and filled in place (GCC 12 warns falsely on inserting into a 4-byte vector).
+    std::vector<std::uint8_t> out(kHeaderLength + n);
+    out[0] = kStart;
+    out[1] = kId1;
+    out[2] = kId2;
+    out[3] = static_cast<std::uint8_t>(n);
+    std::copy_n(data.begin(), n, out.begin() + kHeaderLength);
     unsigned sum = 0;
     for (const std::uint8_t b : out)
         sum += b;
