@@ -31,20 +31,6 @@ bool openExpected(EphemerisMessage& msg, const std::uint8_t* data, std::size_t l
 constexpr std::size_t kStringBytes = 11;
 constexpr std::size_t kStringPad = kStringBytes * 8 - 85;
 
-// The UTC week time of a reference time tb (seconds of the Moscow day) that lies nearest to `utc`,
-// the UTC time the strings were received.
-gnss::GpsTime glonassReferenceTimeUtc(gnss::GpsTime utc, std::uint32_t tbMoscow)
-{
-    utc = gnss::normalised(utc);
-    const double dayStart = std::floor(utc.sow / gnss::kSecondsPerDay) * gnss::kSecondsPerDay;
-    double t = dayStart + gnss::moscowToUtcSecondsOfDay(tbMoscow);
-    if (t - utc.sow > gnss::kSecondsPerDay / 2)
-        t -= gnss::kSecondsPerDay;
-    else if (utc.sow - t > gnss::kSecondsPerDay / 2)
-        t += gnss::kSecondsPerDay;
-    return gnss::normalised({utc.week, t});
-}
-
 bool decodeGlonassRaw(const EphemerisMessage& msg, tag_VormGloEphemeris& eph)
 {
     if (!msg.bodyHas(0, 2))
@@ -90,7 +76,7 @@ bool decodeGlonassRaw(const EphemerisMessage& msg, tag_VormGloEphemeris& eph)
     // The record is dated by its reference time tb (Moscow time of day) in UTC, on the day of the
     // message: RINEX dates GLONASS ephemerides by tb, never by the time the strings were received.
     const int leap = gnss::leapSecondsAtGps({week, sow});
-    const gnss::GpsTime tb = glonassReferenceTimeUtc({week, sow - leap}, out.dwIssue);
+    const gnss::GpsTime tb = gnss::timeOfDayNear({week, sow - leap}, gnss::moscowToUtcSecondsOfDay(out.dwIssue));
     out.uRefWeek = static_cast<std::uint16_t>(tb.week);
     out.dRefTime = tb.sow;
     out.uSlipSecond = static_cast<std::uint16_t>(leap);

@@ -9,7 +9,6 @@ EphemerisMessage::Status EphemerisMessage::open(const std::uint8_t* data, std::s
     m_body = nullptr;
     m_bodyLength = 0;
     m_headerWeek = 0;
-    m_headerMs = 0;
     if (!data || length < 3)
         return Status::TooShort;
     if (data[0] != 0xAA || data[1] != 0x44 || data[2] != 0x12)
@@ -29,9 +28,7 @@ EphemerisMessage::Status EphemerisMessage::open(const std::uint8_t* data, std::s
     m_id = gnss::le::u16(data + 4);
     m_body = data + headerLength;
     m_bodyLength = bodyLength;
-    if (headerLength >= 20) {
+    if (headerLength >= 16)
         m_headerWeek = gnss::le::u16(data + 14);
-        m_headerMs = gnss::le::u32(data + 16);
-    }
     return Status::Ok;
 }

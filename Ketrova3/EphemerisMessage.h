@@ -24,10 +24,9 @@ public:
     Status open(const std::uint8_t* data, std::size_t length);
 
     std::uint16_t id() const { return m_id; }
-    // The receiver's full GPS week and milliseconds of week from the header (bytes 14 and 16), or 0
-    // when the header is too short to hold them.
+    // The receiver's full GPS week from the header (byte 14), or 0 when the header is too short to
+    // hold it.
     int headerWeek() const { return m_headerWeek; }
-    std::uint32_t headerMilliseconds() const { return m_headerMs; }
     const std::uint8_t* body() const { return m_body; }
     std::size_t bodyLength() const { return m_bodyLength; }
     // Whether `n` bytes from body offset `offset` lie inside the body.
@@ -41,5 +40,4 @@ private:
     const std::uint8_t* m_body = nullptr;
     std::size_t m_bodyLength = 0;
     int m_headerWeek = 0;
-    std::uint32_t m_headerMs = 0;
 };

@@ -10,7 +10,6 @@
 #include "Ketrova3/LegacyNavFrame.h"
 #include "Ketrova3/ObsFileReader.h"
 #include "Ketrova3/RinexGpsNav.h"
-#include "gnss/Crc32.h"
 #include "gnss/GpsTime.h"
 #include "gnss/LittleEndian.h"
 
@@ -26,44 +25,6 @@ std::string lowerExtension(const std::string& path)
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
-}
-
-// --- The receiver's binary messages ---------------------------------------------------------------
-
-constexpr std::size_t kMinHeader = 20;
-constexpr std::size_t kMaxBody = 8092;
-constexpr std::size_t kMaxMessage = 255 + kMaxBody + 4;
-
-enum class MessageScan { Found, Incomplete, None };
-
-// The next message with a good CRC at or after `pos` (as LegacyNavFrame::next, for sync AA 44 12).
-MessageScan nextMessage(std::span<const std::uint8_t> bytes, std::size_t& pos, std::span<const std::uint8_t>& frame)
-{
-    const std::size_t size = bytes.size();
-    for (; pos < size; ++pos) {
-        if (bytes[pos] != 0xAA || (pos + 1 < size && bytes[pos + 1] != 0x44)
-            || (pos + 2 < size && bytes[pos + 2] != 0x12))
-            continue;
-        if (pos + 4 > size)
-            return MessageScan::Incomplete;
-        const std::size_t header = bytes[pos + 3];
-        if (header < kMinHeader)
-            continue;
-        if (pos + header > size)
-            return MessageScan::Incomplete;
-        const std::size_t body = gnss::le::u16(bytes.data() + pos + 8);
-        if (body > kMaxBody)
-            continue;
-        const std::size_t total = header + body + 4;
-        if (pos + total > size)
-            return MessageScan::Incomplete;
-        if (gnss::crc32(bytes.data() + pos, total) != 0)
-            continue;
-        frame = bytes.subspan(pos, total);
-        pos += total;
-        return MessageScan::Found;
-    }
-    return MessageScan::None;
 }
 
 // Runs `next` over the whole file in pieces, handing every record found to `take`. A record cut by
@@ -183,16 +144,19 @@ NavFileLoader::Result NavFileLoader::loadRaw(const std::string& path, std::int32
                 added += enter(e, referenceWeek, store) ? 1 : 0;
         });
         break;
-    case RawLayout::Messages:
-        scanFile(f, start, kMaxMessage, nextMessage, [&](std::span<const std::uint8_t> frame) {
+    case RawLayout::Messages: {
+        std::vector<std::uint8_t> frame;
+        std::fseek(f, start, SEEK_SET);
+        while (ObsFileReader::nextMessage(f, frame)) {
             if (gnss::le::u16(frame.data() + 4) != EphemerisDecoder::kGpsRawEphemeris)
-                return;
+                continue;
             tag_ServerEphemeris e{};
             e.uMsgID = EphemerisDecoder::kGpsRawEphemeris;
             if (EphemerisDecoder::decodeGps(frame.data(), frame.size(), e) == 1)
                 added += enter(e, referenceWeek, store) ? 1 : 0;
-        });
+        }
         break;
+    }
     case RawLayout::Unsupported:
         std::fclose(f);
         return NotSupported;

@@ -297,6 +297,38 @@ bool rawLayoutSupported(std::int32_t version)
 // count and time); false at the end of the file.
 bool nextRangeMessage(std::FILE* f, std::vector<std::uint8_t>& msg, std::int32_t& week, double& tow)
 {
+    while (ObsFileReader::nextMessage(f, msg)) {
+        const std::size_t headerLength = msg[3];
+        const std::uint16_t id = gnss::le::u16(msg.data() + 4);
+        const std::uint16_t bodyLength = gnss::le::u16(msg.data() + 8);
+        if (id != kCompressedRange)
+            continue;
+        const std::uint8_t timeStatus = msg[13];
+        if (timeStatus != 160 && timeStatus != 170 && timeStatus != 180)
+            continue;
+        if (bodyLength < 4)
+            continue;
+        const std::int32_t records = static_cast<std::int32_t>(gnss::le::u32(msg.data() + headerLength));
+        tow = gnss::le::u32(msg.data() + 16) / 1000.0;
+        week = gnss::le::u16(msg.data() + 14);
+        if (records < 0 || records > 256 || tow > gnss::kSecondsPerWeek)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ================================================================================================
+
+ObsFileReader::ObsFileReader(ObsFileHandleTable& files, std::uint32_t readerFlags, RangeMessageDecoder decoder)
+    : m_files(files), m_readerFlags(readerFlags), m_decoder(std::move(decoder))
+{
+}
+
+bool ObsFileReader::nextMessage(std::FILE* f, std::vector<std::uint8_t>& msg)
+{
     for (;;) {
         // Sync bytes AA 44 12.
         int state = 0;
@@ -327,7 +359,6 @@ bool nextRangeMessage(std::FILE* f, std::vector<std::uint8_t>& msg, std::int32_t
         const std::size_t rest = static_cast<std::size_t>(headerLength) - 4;
         if (std::fread(msg.data() + 4, 1, rest, f) != rest)
             return false;
-        const std::uint16_t id = gnss::le::u16(msg.data() + 4);
         const std::uint16_t bodyLength = gnss::le::u16(msg.data() + 8);
         if (bodyLength > kMaxBody) {
             std::fseek(f, afterSync, SEEK_SET);
@@ -342,29 +373,8 @@ bool nextRangeMessage(std::FILE* f, std::vector<std::uint8_t>& msg, std::int32_t
             std::fseek(f, afterSync, SEEK_SET);
             continue;
         }
-        if (id != kCompressedRange)
-            continue;
-        const std::uint8_t timeStatus = msg[13];
-        if (timeStatus != 160 && timeStatus != 170 && timeStatus != 180)
-            continue;
-        if (bodyLength < 4)
-            continue;
-        const std::int32_t records = static_cast<std::int32_t>(gnss::le::u32(msg.data() + headerLength));
-        tow = gnss::le::u32(msg.data() + 16) / 1000.0;
-        week = gnss::le::u16(msg.data() + 14);
-        if (records < 0 || records > 256 || tow > gnss::kSecondsPerWeek)
-            continue;
         return true;
     }
-}
-
-}  // namespace
-
-// ================================================================================================
-
-ObsFileReader::ObsFileReader(ObsFileHandleTable& files, std::uint32_t readerFlags, RangeMessageDecoder decoder)
-    : m_files(files), m_readerFlags(readerFlags), m_decoder(std::move(decoder))
-{
 }
 
 std::int32_t ObsFileReader::bannerVersion(const std::uint8_t* data, std::size_t length, const char* title)

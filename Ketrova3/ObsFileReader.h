@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "Ketrova3/Ketrova3Records.h"
 #include "Ketrova3/ObsFileHandleTable.h"
@@ -40,6 +42,11 @@ public:
     // ReadOneEpoch: 1 when an epoch was read into `epoch`, 0 at the end of the file or on failure
     // (the file is then closed and info.fp is 0).
     std::int32_t readOneEpoch(tagOBSFILE& info, tag_VormEpoch& epoch);
+
+    // The next message of the receiver's binary stream in `f` whose CRC checks (sync AA 44 12, header
+    // of 20 bytes or more, body of at most 8092 bytes) into `msg`; false at the end of the file. A bad
+    // message costs its sync bytes only: the search goes on right after them.
+    static bool nextMessage(std::FILE* f, std::vector<std::uint8_t>& msg);
 
     // Banner version of a raw file's first bytes (times 100, e.g. 5520 for "ver 55.2"); 0 when the
     // banner or its version is missing. `title` is the banner's first line.

@@ -191,6 +191,16 @@ GpsTime bdtToGps(GpsTime bdt) {
   return normalised({bdt.week + kBdtWeekOffset, bdt.sow + kBdtSecondsBehindGps});
 }
 
+GpsTime timeOfDayNear(GpsTime near, double secondsOfDay) {
+  near = normalised(near);
+  double t = std::floor(near.sow / kSecondsPerDay) * kSecondsPerDay + secondsOfDay;
+  if (t - near.sow > kSecondsPerDay / 2)
+    t -= kSecondsPerDay;
+  else if (near.sow - t > kSecondsPerDay / 2)
+    t += kSecondsPerDay;
+  return normalised({near.week, t});
+}
+
 double moscowToUtcSecondsOfDay(double moscowSecondsOfDay) {
   double t = moscowSecondsOfDay - kMoscowMinusUtc;
   if (!std::isfinite(t)) return t;

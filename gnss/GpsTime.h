@@ -115,6 +115,10 @@ GpsTime gpsToBdt(GpsTime gps);
 GpsTime bdtToGps(GpsTime bdt);
 
 
+// The time of week at `secondsOfDay` on the day of `near`, or of the day before or after when that
+// lies within half a day of it (a GLONASS tb or tk given by its time of day only).
+GpsTime timeOfDayNear(GpsTime near, double secondsOfDay);
+
 // GLONASS frame times are Moscow time: UTC seconds of day = Moscow seconds of day - 10800,
 // wrapped into [0, 86400).
 double moscowToUtcSecondsOfDay(double moscowSecondsOfDay);

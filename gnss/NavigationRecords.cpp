@@ -116,12 +116,7 @@ GlonassRinexValues glonassRinexValues(const tag_VormGloEphemeris& e, int decimal
                                        : std::fmod(static_cast<double>(e.dwTk), kSecondsPerDay);
   v.frameTimeOfDay = tkUtc;
   // The frame lies within hours of tb: on tb's day, or the day before or after it.
-  double tk = std::floor(tb.sow / kSecondsPerDay) * kSecondsPerDay + tkUtc;
-  if (tk - tb.sow > kSecondsPerDay / 2)
-    tk -= kSecondsPerDay;
-  else if (tb.sow - tk > kSecondsPerDay / 2)
-    tk += kSecondsPerDay;
-  v.frameTimeOfWeek = normalised({tb.week, tk}).sow;
+  v.frameTimeOfWeek = timeOfDayNear(tb, tkUtc).sow;
   // A GLONASS orbit has a radius of about 25,500 km: a position of more than 100,000 is in metres.
   const double scale = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z) > 1e5 ? 1e-3 : 1.0;
   const double p[3] = {e.x, e.y, e.z}, s[3] = {e.vx, e.vy, e.vz}, a[3] = {e.ax, e.ay, e.az};
