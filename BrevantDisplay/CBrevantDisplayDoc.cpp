@@ -10,6 +10,8 @@
 #include "decoding/CLogObject.h"
 #include "decoding/CTrackManager.h"
 #include "memory/CDownloadManager.h"
+#include "panes/AttitudeSmoother.h"
+#include "panes/CurveStore.h"
 #include "rinex/CRinexManager.h"
 #include "terminal/CTermManager.h"
 
@@ -35,6 +37,11 @@ bool CBrevantDisplayDoc::onNewDocument() {
   if (!m_termManager) m_termManager = new CTermManager(m_frame);
   if (!m_logManager) m_logManager = new CLogManager(m_frame);
   if (!m_trackManager) m_trackManager = new CTrackManager(m_frame);
+  // The receiver state hands snapshots and navigation records to the curve store and runs the
+  // attitude smoothing of this document.
+  if (!m_attitude) m_attitude = std::make_unique<AttitudeSmoother>();
+  m_trackManager->setAttitudeSmoother(m_attitude.get());
+  m_trackManager->setCurveHistory(&CurveStore::instance());
   if (m_frame) m_frame->documentChanged(this);
   return true;
 }

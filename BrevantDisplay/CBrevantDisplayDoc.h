@@ -1,6 +1,9 @@
 #pragma once
 // The document: six managers kept for its life, and the views it notifies with update hints.
+#include <memory>
 #include <vector>
+
+class AttitudeSmoother;
 
 class CProjectConfig;
 class CDownloadManager;
@@ -33,6 +36,8 @@ class CBrevantDisplayDoc {
   CRinexManager* rinexManager() const { return m_rinexManager; }
   CLogManager* logManager() const { return m_logManager; }
   CTrackManager* trackManager() const { return m_trackManager; }
+  // The receiver state's attitude smoothing (settings dialog 337).
+  AttitudeSmoother* attitudeSmoother() const { return m_attitude.get(); }
   MainFrameCore* frame() const { return m_frame; }
 
   void addView(IDocumentView* view);
@@ -57,5 +62,6 @@ class CBrevantDisplayDoc {
   CLogManager* m_logManager = nullptr;
   CTrackManager* m_trackManager = nullptr;
   std::vector<IDocumentView*> m_views;
+  std::unique_ptr<AttitudeSmoother> m_attitude;
   bool m_modified = false;
 };

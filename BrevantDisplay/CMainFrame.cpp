@@ -1,5 +1,7 @@
 #include "CMainFrame.h"
 
+#include "gui/MonitoringPanes.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -121,6 +123,7 @@ CMainFrame::CMainFrame(IPrompt* prompt, int language, QWidget* parent, const App
   createShortcutsBar();
   createPanes();
   registerDefaultViews();
+  MonitoringPanes::install(this);
 
   setWorkPathText(m_settings.storedWorkFolder().isEmpty() ? QString::fromUtf8("工作路径未设置") : folder);
   setDeviceText(QString::fromUtf8("未知设备"));

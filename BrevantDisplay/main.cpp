@@ -19,6 +19,7 @@
 #include "CLeftList.h"
 #include "CMainFrame.h"
 #include "gui/IFrameLinks.h"
+#include "gui/PaneScreenshots.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ int takeScreenshot(CBrevantDisplayApp& app, const QCommandLineParser& args) {
   // Let the coalesced list updates and the layout settle (and a demo receiver be heard).
   QTimer::singleShot(std::max(args.value(QStringLiteral("wait")).toInt(), 100), &app, &QCoreApplication::quit);
   app.exec();
+  if (args.isSet(QStringLiteral("panes")))
+    std::printf("pane pictures: %d\n", PaneScreenshots::save(frame, args.value(QStringLiteral("panes")), 3000));
   // The title bar is not part of the grab: the title goes to the output instead.
   std::printf("title: %s\n", qPrintable(frame->windowTitle()));
   std::fflush(stdout);
@@ -66,6 +69,8 @@ int takeScreenshot(CBrevantDisplayApp& app, const QCommandLineParser& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The world map's web engine shares one GL context with the windows; set before the application.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   CBrevantDisplayApp app(argc, argv);
   QCommandLineParser args;
   args.addHelpOption();
@@ -83,6 +88,9 @@ int main(int argc, char* argv[]) {
                   QStringLiteral("png")});
   args.addOption({QStringLiteral("wait"), QStringLiteral("Milliseconds to run before the screenshot is taken."),
                   QStringLiteral("ms"), QStringLiteral("400")});
+  args.addOption({QStringLiteral("panes"),
+                  QStringLiteral("Also save every monitoring pane, view and settings dialog into this folder."),
+                  QStringLiteral("folder")});
   args.addOption({QStringLiteral("demo"),
                   QStringLiteral("Start the bundled receiver simulator and connect to it (own settings).")});
   args.process(app);

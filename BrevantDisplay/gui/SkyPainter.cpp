@@ -1,0 +1,125 @@
+#include "SkyPainter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+#include "PaneCanvas.h"
+#include "decoding/CTrackManager.h"
+#include "panes/SkyGeometry.h"
+#include "panes/SystemLockout.h"
+
+namespace {
+
+QColor rgb(std::uint32_t value) { return QColor::fromRgb(QRgb(value)); }
+
+void drawLegend(QPainter& p, const QRect& area, int system, const char* name, bool right, bool bottom, bool locked) {
+  const QFontMetrics fm(p.font());
+  const int d = fm.height() + 5;
+  const QString text = QString::fromLatin1(name);
+  const int width = d + 3 + fm.horizontalAdvance(text);
+  const int x = right ? area.right() - width : area.left();
+  const int y = bottom ? area.bottom() - d : area.top();
+  const QColor colour = rgb(SkyGeometry::systemColourOf(system));
+  const QRect disc(x, y, d, d);
+  p.setPen(colour);
+  p.setBrush(locked ? Qt::NoBrush : QBrush(colour));
+  p.drawEllipse(disc);
+  if (locked) {
+    p.setPen(QPen(Qt::red, 2));
+    const QPoint c = disc.center();
+    p.drawLine(c + QPoint(-d / 4, -d / 4), c + QPoint(d / 4, d / 4));
+    p.drawLine(c + QPoint(-d / 4, d / 4), c + QPoint(d / 4, -d / 4));
+  }
+  p.setPen(colour);
+  p.drawText(QRect(x + d + 3, y, width - d - 3, d), Qt::AlignVCenter | Qt::AlignLeft, text);
+}
+
+}  // namespace
+
+void SkyPainter::paint(QPainter& p, const QSize& size, const SatelliteSet& set, const SystemLockout* lockout) {
+  const QFont font = PaneCanvas::pixelFont(QStringLiteral("Helvetica"), 14);
+  PaneCanvas::begin(p, size, font);
+  if (size.width() < 10 || size.height() < 10) return p.restore();
+
+  // Plot: horizon, 30 and 60 degree circles, radials every 30 degrees.
+  const QRectF plot = SkyGeometry::plotSquare(size);
+  const QPointF c = plot.center();
+  const double R = plot.width() / 2;
+  p.setBrush(Qt::NoBrush);
+  p.setPen(rgb(SkyGeometry::kGridGrey));
+  for (double r : {2 * R / 3, R / 3}) p.drawEllipse(c, r, r);
+  for (int a = 0; a < 360; a += 30) p.drawLine(c, SkyGeometry::satellitePoint(plot, a, 0));
+  p.setPen(Qt::black);
+  p.drawEllipse(c, R, R);
+
+  const QRect area = SkyGeometry::skyArea(size);
+  const auto locked = [lockout](int s) { return lockout && lockout->isLocked(s); };
+  drawLegend(p, area, SystemGps, "GPS/SBAS", false, false, locked(SystemGps));
+  drawLegend(p, area, SystemGlonass, "Glonass", true, false, locked(SystemGlonass));
+  drawLegend(p, area, SystemBds, "BDS", false, true, locked(SystemBds));
+  drawLegend(p, area, SystemGalileo, "Galileo", true, true, locked(SystemGalileo));
+
+  const int count = std::clamp(set.count, 0, kMaxSatellites);
+  const double d = SkyGeometry::kDiscDiameter;
+  for (int i = 0; i < count; ++i) {
+    const SatelliteEntry& s = set.satellites[std::size_t(i)];
+    if (!SkyGeometry::onSkyPlot(s)) continue;
+    const QString label = CTrackManager::satelliteLabel(s.code);
+    const QPointF at = SkyGeometry::satellitePoint(plot, s.azimuth, s.elevation);
+    const QRectF disc(at.x() - d / 2, at.y() - d / 2, d, d);
+    const QColor colour = rgb(SkyGeometry::systemColour(label.at(0)));
+    p.setPen(colour);
+    p.setBrush(colour);
+    p.drawEllipse(disc);
+    p.setPen(Qt::white);
+    QFont small = font;
+    small.setPixelSize(10);
+    p.setFont(small);
+    p.drawText(disc, Qt::AlignCenter, label);
+    p.setFont(font);
+  }
+
+  // Chart: legend line at the bottom, then one band per present system.
+  const QRect chart = SkyGeometry::chartArea(size);
+  const QFontMetrics fm(font);
+  const int legendHeight = fm.height();
+  static const char* const slotNames[kSignalSlots] = {"L1/B1", "L2/B2", "L5/B3"};
+  int legendWidth = 0;
+  for (const char* n : slotNames) legendWidth += 14 + fm.horizontalAdvance(QString::fromLatin1(n)) + 10;
+  int x = chart.center().x() - legendWidth / 2;
+  const int ly = chart.bottom() - legendHeight;
+  for (int slot = 0; slot < kSignalSlots; ++slot) {
+    const QColor colour = rgb(SkyGeometry::signalColour(slot));
+    p.fillRect(QRect(x, ly + legendHeight / 2 - 5, 10, 10), colour);
+    p.setPen(colour);
+    const QString name = QString::fromLatin1(slotNames[slot]);
+    p.drawText(QRect(x + 14, ly, fm.horizontalAdvance(name) + 2, legendHeight), Qt::AlignVCenter, name);
+    x += 14 + fm.horizontalAdvance(name) + 10;
+  }
+  const QRectF bandsArea(chart.left(), chart.top(), chart.width(), std::max(0, chart.height() - legendHeight));
+  QFont value = font;
+  value.setPixelSize(10);
+  for (const SkyGeometry::Band& band : SkyGeometry::chartBands(bandsArea, set)) {
+    p.setPen(rgb(SkyGeometry::kLowLine));
+    const double y38 = band.baseline - 38 * band.scale, y45 = band.baseline - 45 * band.scale;
+    p.drawLine(QPointF(band.rect.left(), y38), QPointF(band.rect.right(), y38));
+    p.setPen(rgb(SkyGeometry::kHighLine));
+    p.drawLine(QPointF(band.rect.left(), y45), QPointF(band.rect.right(), y45));
+    for (const SkyGeometry::ChartSatellite& s : band.satellites) {
+      p.setFont(font);
+      p.setPen(rgb(SkyGeometry::systemColourOf(s.system)));
+      p.drawText(QRectF(s.slot.left(), band.baseline, s.slot.width(), SkyGeometry::kLabelRow), Qt::AlignCenter,
+                 s.label);
+      p.setFont(value);
+      for (const SkyGeometry::Bar& bar : s.bars) {
+        const QColor colour = rgb(SkyGeometry::signalColour(bar.slot));
+        p.fillRect(bar.rect, colour);
+        p.setPen(colour);
+        p.drawText(QRectF(bar.rect.left() - 4, bar.rect.top() - 12, bar.rect.width() + 8, 12),
+                   Qt::AlignHCenter | Qt::AlignBottom, QString::number(bar.cn0));
+      }
+    }
+  }
+  p.restore();
+}

@@ -1,0 +1,49 @@
+#include "CMapView.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <cmath>
+
+#include "CBrevantDisplayDoc.h"
+#include "decoding/CTrackManager.h"
+
+CMapView::CMapView(CBrevantDisplayDoc* document, const QString& page, QWidget* parent)
+    : QWebEngineView(parent), m_document(document) {
+  setObjectName(QStringLiteral("MapView"));
+  setWindowTitle(tr("World Map"));
+  // The page reads its own folder only: no request leaves the machine.
+  settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    m_ready = ok;
+    if (!ok) m_error = QStringLiteral("JSCall Error:\nNULL pointer");
+  });
+  if (m_document) m_document->addView(this);
+  load(QUrl::fromLocalFile(page.isEmpty() ? defaultPage() : page));
+}
+
+CMapView::~CMapView() {
+  if (m_document) m_document->removeView(this);
+}
+
+QString CMapView::defaultPage() {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("map.view/index.html"));
+}
+
+QString CMapView::positionCall(double longitude, double latitude) {
+  return QStringLiteral("updateFeaturePosition('%1','%2')")
+      .arg(QString::asprintf("%.6lf", longitude), QString::asprintf("%.6lf", latitude));
+}
+
+void CMapView::onUpdate(int hint, CMyObject*) {
+  if (hint != 1128 || !m_ready || !m_document || !m_document->trackManager()) return;
+  const PositionSolution& p = m_document->trackManager()->position();
+  ++m_calls;
+  page()->runJavaScript(positionCall(p.longitude, p.latitude));
+}
+
+void CMapView::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }  // right clicks are swallowed

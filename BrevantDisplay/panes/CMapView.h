@@ -1,0 +1,38 @@
+#pragma once
+// View kind 21 "World Map": the page map.view/index.html beside the program in a web view. After
+// every receiver-state update (hint 1128), once the page has loaded, the page's
+// updateFeaturePosition(longitude, latitude) is called with both as "%.6lf" texts.
+#include <QWebEngineView>
+
+#include "IDocumentView.h"
+
+class CBrevantDisplayDoc;
+
+class CMapView : public QWebEngineView, public IDocumentView {
+  Q_OBJECT
+
+ public:
+  static constexpr int kViewKind = 21;
+  // page: the page to load (default: map.view/index.html in the program's folder).
+  explicit CMapView(CBrevantDisplayDoc* document, const QString& page = QString(), QWidget* parent = nullptr);
+  ~CMapView() override;
+
+  static QString defaultPage();
+  void onUpdate(int hint, CMyObject* object) override;
+  bool pageReady() const { return m_ready; }
+  // Script calls made so far (none before the page has loaded).
+  int scriptCalls() const { return m_calls; }
+  // The script call for a position: "updateFeaturePosition('121.500000','31.250000')".
+  static QString positionCall(double longitude, double latitude);
+  // The last script error ("JSCall Error:\n" and the reason); the view shows none.
+  QString lastError() const { return m_error; }
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  CBrevantDisplayDoc* m_document;
+  bool m_ready = false;
+  int m_calls = 0;
+  QString m_error;
+};

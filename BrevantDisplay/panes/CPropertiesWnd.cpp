@@ -1,0 +1,73 @@
+#include "CPropertiesWnd.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "ApplicationState.h"
+#include "CMyObject.h"
+#include "CPosWnd.h"
+#include "StateGrids.h"
+#include "decoding/CTrackManager.h"
+
+CPropertiesWnd::CPropertiesWnd(int mode, CImagePropWnd::Drawing drawing, QWidget* parent)
+    : QWidget(parent), m_mode(mode) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(1);
+  m_title = new QComboBox(this);
+  m_title->setObjectName(QStringLiteral("TitleBox"));
+  layout->addWidget(m_title);
+  switch (mode) {
+    case Pvt:
+      m_posWnd = new CPosWnd(this);
+      layout->addWidget(m_posWnd, 1);
+      break;
+    case Time:
+      m_timeGrid = new QTreeWidget(this);
+      m_timeGrid->setObjectName(QStringLiteral("PropertyGrid"));
+      m_timeGrid->setColumnCount(2);
+      m_timeGrid->setHeaderLabels({tr("Property"), tr("Value")});
+      layout->addWidget(m_timeGrid, 1);
+      break;
+    default:
+      m_drawing = new CImagePropWnd(mode, std::move(drawing), this);
+      layout->addWidget(m_drawing, 1);
+      break;
+  }
+}
+
+void CPropertiesWnd::updatePane(CMyObject* object, CTrackManager* state) {
+  if (!object || object != ApplicationState::instance().currentObject()) return;
+  m_title->clear();
+  m_title->addItem(object->displayName());
+  m_title->setCurrentIndex(0);
+  if (!state || object != state) return;
+  switch (m_mode) {
+    case Pvt: {
+      if (!isVisible()) return;  // a hidden pane is not refilled
+      m_posWnd->fill(QStringLiteral("PVT"), StateGrids::pvtRows(*state, QDateTime::currentDateTime()));
+      const PositionSolution& p = state->position();
+      if (p.positionType != 0) m_posWnd->trace().append(p.longitude, p.latitude);
+      break;
+    }
+    case Time: {
+      if (!isVisible()) return;
+      m_timeGrid->setUpdatesEnabled(false);
+      m_timeGrid->clear();
+      auto* top = new QTreeWidgetItem(m_timeGrid, {QStringLiteral("Time")});
+      for (const GridRow& r : StateGrids::timeRows(*state, StateGrids::systemStandardBias())) {
+        auto* item = new QTreeWidgetItem(top, {r.name, r.value});
+        item->setToolTip(0, r.description);
+        item->setDisabled(!r.enabled);
+      }
+      top->setExpanded(true);
+      m_timeGrid->setUpdatesEnabled(true);
+      break;
+    }
+    default:
+      if (m_drawing) m_drawing->update();
+      break;
+  }
+}

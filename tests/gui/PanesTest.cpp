@@ -1,0 +1,411 @@
+// The monitoring panes in the real main window: drawings rendered offscreen and read back by pixel,
+// the PVT and time grids filled through the receive path, the lock-out switches, the curve settings
+// dialog and its import, the attitude settings dialog, and the world map page in a real web view.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <cmath>
+
+#include "../state/StateTestSupport.h"
+#include "CBrevantDisplayDoc.h"
+#include "CMainFrame.h"
+#include "GuiTestSupport.h"
+#include "gui/AttitudePainter.h"
+#include "gui/CurvePainter.h"
+#include "gui/MonitoringPanes.h"
+#include "gui/SkyPainter.h"
+#include "panes/AttitudeSmoother.h"
+#include "panes/C3DAttitudeSettingsDlg.h"
+#include "panes/CCurveShowSetDlg.h"
+#include "panes/CMapView.h"
+#include "panes/CPosWnd.h"
+#include "panes/CPropertiesWnd.h"
+#include "panes/CurveStore.h"
+#include "panes/SkyGeometry.h"
+#include "panes/SystemLockout.h"
+
+using namespace statetest;
+
+namespace {
+
+QImage renderSky(const SatelliteSet& set, const SystemLockout* lockout = nullptr, QSize size = QSize(300, 600)) {
+  QImage image(size, QImage::Format_RGB32);
+  QPainter p(&image);
+  SkyPainter::paint(p, size, set, lockout);
+  return image;
+}
+
+QRgb rgbAt(const QImage& image, QPointF at) { return image.pixel(at.toPoint()) & 0xFFFFFF; }
+
+Bytes bestPos(std::uint32_t type, double lat, double lon, double h) {
+  Bytes body(72, 0);
+  gnss::le::put32(&body[4], type);
+  std::memcpy(&body[8], &lat, 8);
+  std::memcpy(&body[16], &lon, 8);
+  std::memcpy(&body[24], &h, 8);
+  return binaryFrame(42, body);
+}
+
+class PaneFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scope.filePath = folder.filePath(QStringLiteral("settings.ini"));
+    frame = std::make_unique<CMainFrame>(&prompt, 0, nullptr, scope);
+    frame->newDocument();
+    frame->resize(1400, 900);
+    frame->show();
+    panes = MonitoringPanes::of(frame.get());
+    ASSERT_NE(panes, nullptr);
+  }
+  void TearDown() override {
+    frame.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void route(const Bytes& bytes) { frame->routeReceivedBytes(bytes.data(), bytes.size()); }
+  CTrackManager* state() const { return frame->document()->trackManager(); }
+  QString gridValue(QTreeWidget* grid, const QString& name, bool* enabled = nullptr) {
+    for (QTreeWidgetItem* item : grid->findItems(name, Qt::MatchExactly | Qt::MatchRecursive)) {
+      if (enabled) *enabled = !item->isDisabled();
+      return item->text(1);
+    }
+    ADD_FAILURE() << "no row " << qPrintable(name);
+    return {};
+  }
+
+  QTemporaryDir folder;
+  AppSettings::Scope scope;
+  ScriptedPrompt prompt;
+  std::unique_ptr<CMainFrame> frame;
+  MonitoringPanes* panes = nullptr;
+};
+
+}  // namespace
+
+TEST(SkyDrawing, SatelliteDiscsLandAtTheirAzimuthAndElevation) {
+  const QSize size(300, 600);
+  const QRectF plot = SkyGeometry::plotSquare(size);
+  for (int az : {0, 90, 180, 270})
+    for (int el : {0, 45, 90}) {
+      CTrackManager state(nullptr);
+      feedBinary(state, satMsg({{5, std::uint16_t(az), std::uint8_t(el), {{{1, 45, 0, 0}, {}, {}}}}}, 1));
+      const QImage image = renderSky(state.primarySatellites(), nullptr, size);
+      const QPointF at = SkyGeometry::satellitePoint(plot, az, el);
+      // Above the label, inside the 24-pixel disc.
+      EXPECT_EQ(rgbAt(image, at - QPointF(0, 9)), 0x003472u) << az << "/" << el;
+      EXPECT_EQ(rgbAt(image, at + QPointF(0, 9)), 0x003472u) << az << "/" << el;
+    }
+  // North up, east right: the discs themselves.
+  EXPECT_NEAR(SkyGeometry::satellitePoint(plot, 90, 0).x(), plot.right(), 1e-9);
+  EXPECT_NEAR(SkyGeometry::satellitePoint(plot, 0, 0).y(), plot.top(), 1e-9);
+}
+
+TEST(SkyDrawing, SystemColoursLockedLegendAndBars) {
+  CTrackManager state(nullptr);
+  feedBinary(state, satMsg({{5, 0, 30, {{{1, 50, 0, 0}, {1, 25, 0, 0}, {}}}},
+                            {40, 90, 30, {{{1, 40, 0, 0}, {}, {}}}},
+                            {150, 180, 30, {{{1, 40, 0, 0}, {}, {}}}},
+                            {80, 270, 30, {{{1, 40, 0, 0}, {}, {}}}}},
+                           3));
+  const QSize size(400, 600);
+  const QRectF plot = SkyGeometry::plotSquare(size);
+  SystemLockout lockout;
+  lockout.toggle(SystemGps, false);
+  const QImage image = renderSky(state.primarySatellites(), &lockout, size);
+  const struct {
+    int az;
+    std::uint32_t colour;
+  } discs[] = {{0, 0x003472}, {90, 0x1685A9}, {180, 0x16A951}, {270, 0x845A33}};
+  for (const auto& d : discs)
+    EXPECT_EQ(rgbAt(image, SkyGeometry::satellitePoint(plot, d.az, 30) - QPointF(0, 9)), d.colour) << d.az;
+
+  // Legends: GPS (locked) top-left is an outline with a red X; GLONASS top-right is filled.
+  const int d = QFontMetrics([] {
+                  QFont f(QStringLiteral("Helvetica"));
+                  f.setPixelSize(14);
+                  return f;
+                }())
+                    .height() +
+                5;
+  const QPointF gps(d / 2.0, d / 2.0);
+  EXPECT_EQ(rgbAt(image, gps - QPointF(0, d / 3.0)), 0xFFFFFFu);  // unfilled
+  const QRgb centre = rgbAt(image, gps);
+  EXPECT_GT(qRed(centre), 200);
+  EXPECT_LT(qGreen(centre), 80);  // the red X
+  // The unlocked GLONASS legend disc is filled with its colour; draw it unlocked and locked.
+  SystemLockout none;
+  const QImage open = renderSky(state.primarySatellites(), &none, size);
+  EXPECT_EQ(rgbAt(open, gps - QPointF(0, d / 3.0)), 0x003472u);
+
+  // Bars: slot 1 and slot 2 colours, the slot 1 bar twice as tall as slot 2 for 50 and 25 dB-Hz.
+  const QRect chart = SkyGeometry::chartArea(size);
+  QFont font(QStringLiteral("Helvetica"));
+  font.setPixelSize(14);
+  const QRectF bandsArea(chart.left(), chart.top(), chart.width(), chart.height() - QFontMetrics(font).height());
+  const auto bands = SkyGeometry::chartBands(bandsArea, state.primarySatellites());
+  ASSERT_FALSE(bands.isEmpty());
+  const auto& bars = bands[0].satellites[0].bars;
+  ASSERT_EQ(bars.size(), 2);
+  EXPECT_EQ(rgbAt(image, bars[0].rect.center()), 0x003472u);
+  EXPECT_EQ(rgbAt(image, bars[1].rect.center()), 0x1685A9u);
+  EXPECT_NEAR(bars[0].rect.height(), 2 * bars[1].rect.height(), 1e-9);
+}
+
+TEST(SkyDrawing, DamagedSatelliteMessagesDrawInsideThePane) {
+  // Zero satellites, elevations beyond 90, azimuths beyond 360: nothing outside the pane, no crash.
+  CTrackManager state(nullptr);
+  feedBinary(state, satMsg({}, 7));
+  renderSky(state.primarySatellites());
+  feedBinary(state, satMsg({{5, 65535, 255, {{{1, 255, 0, 0}, {1, 255, 0, 0}, {1, 255, 0, 0}}}}}, 7));
+  const QImage image = renderSky(state.primarySatellites(), nullptr, QSize(120, 90));
+  EXPECT_EQ(image.size(), QSize(120, 90));
+  for (QSize tiny : {QSize(1, 1), QSize(9, 30), QSize(30, 3)}) renderSky(state.primarySatellites(), nullptr, tiny);
+  // An absurd satellite count in the set itself is bounded by the drawing.
+  SatelliteSet broken;
+  broken.count = 100000;
+  renderSky(broken);
+}
+
+TEST_F(PaneFrame, PvtAndTimeGridsFollowTheReceiveRoute) {
+  route(bestPos(50, 31.25, 121.5, 10.25));
+  route(nmea("GPNAV,20200101,000000.50,18,,3"));
+  QCoreApplication::processEvents();
+  CPropertiesWnd* pvt = panes->pane(CMainFrame::CmdPvtView);
+  ASSERT_NE(pvt, nullptr);
+  EXPECT_EQ(pvt->titleBox()->currentText(), QStringLiteral("Brevant Receiver Utility"));
+  QTreeWidget* grid = pvt->positionGrid()->grid();
+  EXPECT_EQ(gridValue(grid, "Position"), "NARROW_INT");
+  EXPECT_EQ(gridValue(grid, "Latitude"), "31.250000000 deg");
+  EXPECT_EQ(gridValue(grid, "Altitude"), "10.250 m");
+  EXPECT_EQ(pvt->positionGrid()->trace().size(), 2u);  // one fix added per update while the type is not 0
+  // A double-click in the grid clears the trace.
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(pvt->positionGrid()->trace().size(), 0u);
+
+  QTreeWidget* time = panes->pane(CMainFrame::CmdTimeView)->timeGrid();
+  bool enabled = true;
+  EXPECT_EQ(gridValue(time, "GPS time", &enabled), "2020-01-01 00:00:18.500");
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(gridValue(time, "BDS time", &enabled), "");
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(gridValue(time, "GLO leap second"), "3");
+}
+
+TEST_F(PaneFrame, PositionTypeZeroAndDamagedPositionsLeaveTheTraceAlone) {
+  route(bestPos(0, 31, 121, 0));
+  route(bestPos(16, std::nan(""), 121, 0));
+  route(bestPos(16, 1e300, -1e300, 0));
+  CPropertiesWnd* pvt = panes->pane(CMainFrame::CmdPvtView);
+  EXPECT_EQ(pvt->positionGrid()->trace().size(), 0u);
+  route(bestPos(16, 31, 121, 0));
+  route(bestPos(16, 31.00001, 121.00001, 0));
+  EXPECT_EQ(pvt->positionGrid()->trace().size(), 2u);
+  QImage image(300, 300, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  CPosWnd::paintTrace(p, QRectF(0, 0, 300, 300), pvt->positionGrid()->trace());
+  p.end();
+  // The newest point carries the orange-red plus at the square's top-right corner.
+  const QRectF sq = PositionTrace::square(QRectF(0, 0, 300, 300));
+  EXPECT_EQ(rgbAt(image, sq.topRight() + QPointF(-3, 0)), 0xFF461Fu);
+}
+
+TEST_F(PaneFrame, SkyCornerAndMenuSwitches) {
+  FakeLinks links;
+  frame->setFrameLinks(&links);
+  CImagePropWnd* sky = panes->pane(CMainFrame::CmdSkyView)->drawingWindow();
+  ASSERT_NE(sky, nullptr);
+  // Not connected: a click does nothing.
+  QTest::mouseClick(sky, Qt::LeftButton, {}, QPoint(sky->width() - 3, sky->height() / 3 - 3));
+  EXPECT_FALSE(panes->lockout().isLocked(SystemGalileo));
+  links.connected = true;
+  // The Galileo corner toggles the legend only (no link to write to here, nothing is sent anyway).
+  QTest::mouseClick(sky, Qt::LeftButton, {}, QPoint(sky->width() - 3, sky->height() / 3 - 3));
+  EXPECT_TRUE(panes->lockout().isLocked(SystemGalileo));
+  QTest::mouseClick(sky, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_TRUE(panes->lockout().isLocked(SystemGps));
+  frame->updateCommandStates();
+  EXPECT_FALSE(frame->action(CMainFrame::CmdSkyGps)->isChecked());  // checked while not locked out
+  frame->action(CMainFrame::CmdSkyGps)->trigger();
+  EXPECT_FALSE(panes->lockout().isLocked(SystemGps));
+  EXPECT_TRUE(frame->action(CMainFrame::CmdSkyGps)->isChecked());
+  frame->setFrameLinks(nullptr);
+}
+
+TEST_F(PaneFrame, CurveSettingsDialogOptionBitsAndSeries) {
+  auto* dialog = qobject_cast<CCurveShowSetDlg*>(frame->curveSettingsDialog());
+  ASSERT_NE(dialog, nullptr);
+  CurveStore& store = CurveStore::instance();
+  store.setOffline(false);
+  // Satellites of the primary antenna: G05 with slots 1 and 3, G07 with slot 1.
+  route(satMsg({{5, 10, 40, {{{1, 44, 0, 0}, {}, {1, 30, 0, 0}}}}, {7, 20, 50, {{{1, 40, 0, 0}, {}, {}}}}}, 7));
+  dialog->findChild<QAbstractButton*>(QStringLiteral("Radio1104"))->click();
+  EXPECT_EQ(store.kind(), CurveStore::KindPrimary);
+  dialog->findChild<QAbstractButton*>(QStringLiteral("Radio1108"))->click();
+  EXPECT_EQ(store.options(), CurveStore::kDefaultOptions);
+  EXPECT_EQ(CurvePainter::seriesCount(store), 3);  // G05 L1 and L5, G07 L1
+  dialog->findChild<QAbstractButton*>(QStringLiteral("Check1107"))->click();  // L5/B3 off
+  EXPECT_EQ(store.options() & CurveStore::OptL5, 0u);
+  EXPECT_EQ(CurvePainter::seriesCount(store), 2);
+  dialog->findChild<QAbstractButton*>(QStringLiteral("Radio1106"))->click();  // elevation
+  EXPECT_EQ(store.options() & (CurveStore::OptCn0 | CurveStore::OptElevation), unsigned(CurveStore::OptElevation));
+  EXPECT_EQ(CurvePainter::seriesCount(store), 2);  // one line per satellite
+  EXPECT_FALSE(dialog->findChild<QAbstractButton*>(QStringLiteral("Check1099"))->isEnabled());
+  dialog->findChild<QAbstractButton*>(QStringLiteral("Radio1112"))->click();  // WAAS: nothing drawn
+  EXPECT_EQ(CurvePainter::seriesCount(store), 0);
+  dialog->findChild<QAbstractButton*>(QStringLiteral("Radio1101"))->click();  // position
+  EXPECT_FALSE(dialog->findChild<QAbstractButton*>(QStringLiteral("Radio1108"))->isEnabled());
+  // The curve pane draws every kind without failing, also into a tiny window.
+  for (int kind : {0, 1, 3, 4, 5}) {
+    store.setKind(kind);
+    for (QSize size : {QSize(400, 300), QSize(20, 20)}) {
+      QImage image(size, QImage::Format_RGB32);
+      QPainter p(&image);
+      CurvePainter::paint(p, size, store);
+    }
+  }
+  store.setKind(0);
+  store.setOptions(CurveStore::kDefaultOptions);
+}
+
+TEST_F(PaneFrame, AttitudeSettingsDialogRulesAndRefusals) {
+  CBrevantDisplayDoc* doc = frame->document();
+  C3DAttitudeSettingsDlg* dialog = panes->openAttitudeSettings(false);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("测姿设置"));
+  EXPECT_FALSE(dialog->threeAntennaBox()->isEnabled());
+  EXPECT_FALSE(dialog->edit(1005)->isEnabled());
+  dialog->enableBox()->click();
+  EXPECT_TRUE(dialog->threeAntennaBox()->isEnabled());
+  EXPECT_FALSE(dialog->edit(1009)->isEnabled());  // baseline angle only in three-antenna mode
+  dialog->threeAntennaBox()->click();
+  EXPECT_TRUE(dialog->edit(1009)->isEnabled());
+  EXPECT_TRUE(dialog->edit(1008)->isEnabled());
+  EXPECT_FALSE(dialog->edit(1010)->isEnabled());
+  dialog->saveBox()->click();
+  EXPECT_TRUE(dialog->edit(1010)->isEnabled());
+  EXPECT_TRUE(dialog->browseButton()->isEnabled());
+  // Clearing the first box clears and disables the others.
+  dialog->enableBox()->click();
+  EXPECT_FALSE(dialog->threeAntennaBox()->isChecked());
+  EXPECT_FALSE(dialog->saveBox()->isChecked());
+  dialog->enableBox()->click();
+
+  // Out of range: refused, the dialog stays open.
+  dialog->edit(1006)->setText(QStringLiteral("400"));
+  prompt.answers = {IPrompt::AnswerOk};
+  dialog->accept();
+  EXPECT_EQ(prompt.asked.size(), 1);
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->edit(1006)->setText(QStringLiteral("1.5"));
+  dialog->edit(1005)->setText(QStringLiteral("abc"));
+  dialog->accept();
+  EXPECT_EQ(prompt.asked.size(), 2);
+  dialog->edit(1005)->setText(QStringLiteral("5"));
+  // A file that cannot be opened: the error box, saving stays on without a file.
+  dialog->saveBox()->click();
+  dialog->edit(1010)->setText(folder.filePath(QStringLiteral("missing/folder/a.txt")));
+  dialog->accept();
+  ASSERT_EQ(prompt.asked.size(), 3);
+  EXPECT_EQ(prompt.asked[2], QStringLiteral("Failed to open smoothed attitude data file!"));
+  const AttitudeSmoother::Settings& s = doc->attitudeSmoother()->settings();
+  EXPECT_TRUE(s.enabled);
+  EXPECT_EQ(s.window, 5);
+  EXPECT_DOUBLE_EQ(s.headingCorrection, 1.5);
+  EXPECT_TRUE(s.save);
+  EXPECT_FALSE(doc->attitudeSmoother()->fileOpen());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(AttitudeDrawing, IndicatorValuesAndRollText) {
+  CTrackManager state(nullptr);
+  AttitudeSmoother smoother;
+  // No heading solution, processing off: the track over ground, pitch and roll 0.
+  Bytes vel(44, 0);
+  const double track = 77.5;
+  std::memcpy(&vel[24], &track, 8);
+  feedBinary(state, binaryFrame(99, vel));
+  auto v = AttitudePainter::values(state, &smoother);
+  EXPECT_DOUBLE_EQ(v.heading, 77.5);
+  EXPECT_DOUBLE_EQ(v.pitch, 0);
+  EXPECT_DOUBLE_EQ(v.roll, 0);
+  EXPECT_FALSE(v.showHeading2);
+  EXPECT_DOUBLE_EQ(AttitudePainter::shownRoll(-30 + 360), -30);
+  EXPECT_DOUBLE_EQ(AttitudePainter::shownRoll(200), -160);
+  EXPECT_DOUBLE_EQ(AttitudePainter::shownRoll(std::nan("")), 0);
+  for (QSize size : {QSize(300, 600), QSize(40, 40), QSize(1, 1)}) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    AttitudePainter::paint(p, size, state, &smoother);
+  }
+}
+
+namespace {
+
+// Records every request the page makes that does not stay on this machine's files.
+class RemoteRequests : public QWebEngineUrlRequestInterceptor {
+ public:
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const QUrl url = info.requestUrl();
+    if (url.scheme() != QLatin1String("file") && url.scheme() != QLatin1String("data") &&
+        url.scheme() != QLatin1String("qrc"))
+      remote << url.toString();
+  }
+  QStringList remote;
+};
+
+QVariant evaluate(QWebEngineView* view, const QString& script) {
+  QVariant result;
+  bool done = false;
+  view->page()->runJavaScript(script, [&](const QVariant& v) {
+    result = v;
+    done = true;
+  });
+  for (int waited = 0; !done && waited < 5000; waited += 10) QTest::qWait(10);
+  EXPECT_TRUE(done) << qPrintable(script);
+  return result;
+}
+
+}  // namespace
+
+TEST_F(PaneFrame, WorldMapFollowsThePositionOffline) {
+  const QString page = QStringLiteral(MELVANE_BIN_DIR "/map.view/index.html");
+  ASSERT_TRUE(QFileInfo::exists(page)) << qPrintable(page);
+  ASSERT_TRUE(QFileInfo::exists(QStringLiteral(MELVANE_BIN_DIR "/map.view/leaflet/leaflet.js")));
+  RemoteRequests requests;
+  QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&requests);
+  auto* map = new CMapView(frame->document(), page);
+  map->resize(600, 400);
+  map->show();
+  // Before the page has loaded, state updates make no script call.
+  route(bestPos(16, 1, 2, 3));
+  EXPECT_EQ(map->scriptCalls(), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(map->pageReady(), 15000);
+  // Leaflet and the country outlines came from the page's own folder.
+  EXPECT_EQ(evaluate(map, QStringLiteral("typeof L")).toString(), "object");
+  EXPECT_GT(evaluate(map, QStringLiteral("WORLD.features.length")).toInt(), 150);
+
+  route(bestPos(16, 31.25, 121.5, 3));
+  route(bestPos(50, -33.865143, 151.2099, 3));
+  EXPECT_EQ(map->scriptCalls(), 2);
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, QStringLiteral("trackLength()")).toInt(), 2, 5000);
+  const QVariantList at = evaluate(map, QStringLiteral("markerPosition()")).toList();
+  ASSERT_EQ(at.size(), 2);
+  EXPECT_NEAR(at[0].toDouble(), 151.2099, 1e-6);
+  EXPECT_NEAR(at[1].toDouble(), -33.865143, 1e-6);
+  // A NaN position is no place: the marker stays.
+  route(bestPos(16, std::nan(""), std::nan(""), 0));
+  EXPECT_EQ(evaluate(map, QStringLiteral("trackLength()")).toInt(), 2);
+  EXPECT_EQ(CMapView::positionCall(121.5, 31.25), "updateFeaturePosition('121.500000','31.250000')");
+  EXPECT_TRUE(requests.remote.isEmpty()) << qPrintable(requests.remote.join(' '));
+  delete map;
+  QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
+}
