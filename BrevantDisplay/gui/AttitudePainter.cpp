@@ -19,7 +19,7 @@ QPointF polar(const QPointF& c, double radius, double degrees) {
   return {c.x() + radius * std::sin(degrees * kRad), c.y() - radius * std::cos(degrees * kRad)};
 }
 
-double finite(double v) { return std::isfinite(v) ? v : 0; }
+double finiteOr0(double v) { return std::isfinite(v) ? v : 0; }
 
 // A square centred in the band: the shorter side loses 5 at each end, the longer the difference too.
 QRectF squareIn(const QRectF& band) {
@@ -139,7 +139,7 @@ void rollDial(QPainter& p, const QRectF& square, double value, double second, bo
 }  // namespace
 
 double AttitudePainter::shownRoll(double value) {
-  value = std::fmod(finite(value), 360.0);
+  value = std::fmod(finiteOr0(value), 360.0);
   if (value <= -180) value += 360;
   if (value > 180) value -= 360;
   return value;
@@ -163,7 +163,7 @@ AttitudePainter::Values AttitudePainter::values(const CTrackManager& state, cons
   } else {
     v.heading = state.velocity().trackOverGround;
   }
-  for (double* d : {&v.heading, &v.heading2, &v.pitch, &v.pitch2, &v.roll, &v.roll2}) *d = finite(*d);
+  for (double* d : {&v.heading, &v.heading2, &v.pitch, &v.pitch2, &v.roll, &v.roll2}) *d = finiteOr0(*d);
   return v;
 }
 
@@ -173,7 +173,7 @@ void AttitudePainter::paint(QPainter& p, const QSize& size, const CTrackManager&
   PaneCanvas::begin(p, size, PaneCanvas::pixelFont(QStringLiteral("Helvetica"), 14));
   p.setPen(QColor(22, 24, 35));
   p.drawText(QRectF(0, 3, size.width(), 16), Qt::AlignHCenter | Qt::AlignTop,
-             QString::asprintf("Baseline = %.3lf m", finite(state.heading().baselineLength)));
+             QString::asprintf("Baseline = %.3lf m", finiteOr0(state.heading().baselineLength)));
   p.drawText(QRectF(0, 19, size.width(), 16), Qt::AlignHCenter | Qt::AlignTop,
              QString::fromStdString(state.heading().status));
   const Values v = values(state, smoother);

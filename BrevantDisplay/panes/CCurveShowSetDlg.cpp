@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -147,7 +148,9 @@ void CCurveShowSetDlg::setPath(const QString& path) {
 }
 
 bool CCurveShowSetDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_path && event->type() == QEvent::FocusIn && m_path->isEnabled()) {
+  // A click into the path edit opens the chooser (focus by keyboard or by the window does not).
+  if (watched == m_path && event->type() == QEvent::FocusIn && m_path->isEnabled() &&
+      static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
     const QString path = QFileDialog::getOpenFileName(this, QString(), m_path->text());
     if (!path.isEmpty()) setPath(path);
     m_process->setFocus();

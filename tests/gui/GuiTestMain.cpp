@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+// Qt WebEngine (the world map view) frees one of its own objects by a base without a virtual
+// destructor; AddressSanitizer would stop every run at the first page that closes.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+
 int main(int argc, char** argv) {
   QTemporaryDir home;
   if (!home.isValid()) return 2;

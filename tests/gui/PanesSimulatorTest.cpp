@@ -3,12 +3,17 @@
 // import of a one-hour recording, and the attitude smoothing of the simulator's baseline truth.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 #include "CBrevantDisplayDoc.h"
@@ -20,6 +25,8 @@
 #include "decoding/CTrackManager.h"
 #include "gnss/LittleEndian.h"
 #include "gui/MonitoringPanes.h"
+#include "links/ITimer.h"
+#include "links/LinkController.h"
 #include "panes/AttitudeSmoother.h"
 #include "panes/CCurveShowSetDlg.h"
 #include "panes/CImagePropWnd.h"
@@ -80,7 +87,7 @@ class SimulatorPanes : public ::testing::Test {
     frame.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  void connectTo(const QStringList& arguments) {
+  void connectTo(const QStringList& arguments, bool connect = true) {
     ASSERT_TRUE(simulator.start(kSimulator, arguments)) << qPrintable(simulator.error());
     AppSettings(scope).setTcpPort(simulator.port());
     frame = std::make_unique<CMainFrame>(&prompt, 0, nullptr, scope);
@@ -89,6 +96,7 @@ class SimulatorPanes : public ::testing::Test {
     frame->show();
     panes = MonitoringPanes::of(frame.get());
     frame->document()->logManager()->setMessageHook(&tap);
+    if (!connect) return;
     frame->action(CMainFrame::CmdConnect)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(frame->isConnected(), 5000);
   }
@@ -262,4 +270,50 @@ TEST_F(SimulatorPanes, OneHourRecordingImportKeepsTheWindowPainting) {
   curves->removeEventFilter(&counter);
   dialog->offlineBox()->click();
   EXPECT_FALSE(CurveStore::instance().offline());
+}
+
+// The full output rate with every pane shown and both views open: the window routes every message
+// (its counts equal a separate decoding of the bytes the link delivered). The event-loop gap is
+// printed; its limit belongs to the release build's bench (bench_gui_panes), not to this one.
+TEST_F(SimulatorPanes, FullRateWithEveryDisplayOpenLosesNothing) {
+  connectTo({QStringLiteral("--no-pace"), QStringLiteral("--speed"), QStringLiteral("50")}, false);
+  QByteArray received;
+  frame->linkController()->setReceiveTap([&](const std::uint8_t* data, std::size_t n) {
+    received.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(n));
+  });
+  for (int command : CMainFrame::kPaneCommands) frame->pane(command)->show();
+  frame->openViewKind(CTrackView::kViewKind);
+  frame->openViewKind(21);
+  QTest::qWait(1500);  // the map page loads
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, worst = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    worst = std::max(worst, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  ASSERT_TRUE(frame->userConnect());
+  QTRY_VERIFY_WITH_TIMEOUT(frame->isConnected(), 5000);
+  frame->linkController()->identityTimer()->stop();
+  last = clock.elapsed();
+  probe.start(10);
+  QTest::qWait(6000);
+  probe.stop();
+  frame->userDisconnect();
+  std::int64_t shown = 0;
+  for (const auto& object : frame->document()->logManager()->objects()) shown += object->count();
+  MainFrameCore core;
+  CBrevantDisplayDoc doc(&core);
+  doc.onNewDocument();
+  core.routeReceivedBytes(reinterpret_cast<const std::uint8_t*>(received.constData()),
+                          static_cast<std::size_t>(received.size()));
+  std::int64_t decoded = 0;
+  for (const auto& object : doc.logManager()->objects()) decoded += object->count();
+  std::printf("full rate with all displays: %lld bytes, %lld messages routed, %lld decoded apart; "
+              "largest event-loop gap %lld ms\n",
+              static_cast<long long>(received.size()), static_cast<long long>(shown),
+              static_cast<long long>(decoded), static_cast<long long>(worst));
+  EXPECT_GT(decoded, 100);
+  EXPECT_EQ(shown, decoded);
 }

@@ -3,7 +3,10 @@
 // dialog and its import, the attitude settings dialog, and the world map page in a real web view.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -99,8 +102,8 @@ TEST(SkyDrawing, SatelliteDiscsLandAtTheirAzimuthAndElevation) {
       feedBinary(state, satMsg({{5, std::uint16_t(az), std::uint8_t(el), {{{1, 45, 0, 0}, {}, {}}}}}, 1));
       const QImage image = renderSky(state.primarySatellites(), nullptr, size);
       const QPointF at = SkyGeometry::satellitePoint(plot, az, el);
-      // Above the label, inside the 24-pixel disc.
-      EXPECT_EQ(rgbAt(image, at - QPointF(0, 9)), 0x003472u) << az << "/" << el;
+      // Below and (inside the image) above the label, inside the 24-pixel disc.
+      if (at.y() >= 9) EXPECT_EQ(rgbAt(image, at - QPointF(0, 9)), 0x003472u) << az << "/" << el;
       EXPECT_EQ(rgbAt(image, at + QPointF(0, 9)), 0x003472u) << az << "/" << el;
     }
   // North up, east right: the discs themselves.
