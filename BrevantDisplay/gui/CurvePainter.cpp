@@ -25,6 +25,13 @@ QString timeOf(const SatelliteSnapshot& s) {
   return QString::asprintf("%02d:%02d:%.1f(GPST)", h, m, day - h * 3600 - m * 60);
 }
 
+// Samples per drawn point: at most about one point per pixel column, so a long import draws as
+// fast as a live history.
+std::size_t strideFor(std::size_t samples, double width) {
+  const auto columns = static_cast<std::size_t>(std::max(1.0, width));
+  return std::max<std::size_t>(1, samples / columns);
+}
+
 void innerLine(QPainter& p, double x1, double y1, double x2, double y2) {
   QPen pen(kInner, 0.5);
   pen.setDashPattern({1, 4});
@@ -91,7 +98,12 @@ void navigationBands(QPainter& p, const QRectF& plot, const CurveStore::Data& d,
     p.drawText(r.adjusted(4, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(bands[b].title));
     QPainterPath path;
     std::size_t i = 0;
+    const std::size_t stride = strideFor(d.navigation.size(), plot.width());
     for (const NavigationRecord& rec : d.navigation) {
+      if (i % stride != 0 && i + 1 != d.navigation.size()) {
+        ++i;
+        continue;
+      }
       double v = 0, yv = 0;
       switch (bands[b].value) {
         case -1: v = rec.heading; yv = r.top() + std::clamp(360 - std::fmod(v, 360.0), 0.0, 360.0) / 360 * bh; break;
@@ -164,12 +176,17 @@ int satelliteCurves(QPainter* p, const QRectF& plot, const CurveStore::Data& d, 
       QPainterPath path;
       bool any = false;
       std::size_t i = 0;
+      const std::size_t stride = strideFor(list.size(), r.width());
       for (const SatelliteSnapshot& s : list) {
         int size = 0;
         const SnapshotEntry* table = s.table(system, &size);
         const SnapshotEntry* e = table && index < size ? &table[index] : nullptr;
         const double v = !e || e->code != code ? 0 : cn0 ? e->cn0[std::size_t(slot)] : e->elevation;
         if (v != 0) any = true;
+        if (i % stride != 0 && i + 1 != list.size()) {
+          ++i;
+          continue;
+        }
         const double y = r.top() + std::clamp(cn0 ? (60 - v) / 60 : (90 - v) / 90, 0.0, 1.0) * rh;
         const double x = r.left() + double(i) * r.width() / double(capacity);
         if (i == 0) path.moveTo(x, y);

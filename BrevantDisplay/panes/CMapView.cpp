@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -40,10 +41,14 @@ QString CMapView::positionCall(double longitude, double latitude) {
 }
 
 void CMapView::onUpdate(int hint, CMyObject*) {
-  if (hint != 1128 || !m_ready || !m_document || !m_document->trackManager()) return;
-  const PositionSolution& p = m_document->trackManager()->position();
-  ++m_calls;
-  page()->runJavaScript(positionCall(p.longitude, p.latitude));
+  if (hint != 1128 || !m_ready || !m_document || !m_document->trackManager() || m_callPending) return;
+  m_callPending = true;
+  QTimer::singleShot(0, this, [this] {
+    m_callPending = false;
+    const PositionSolution& p = m_document->trackManager()->position();
+    ++m_calls;
+    page()->runJavaScript(positionCall(p.longitude, p.latitude));
+  });
 }
 
 void CMapView::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }  // right clicks are swallowed

@@ -1,7 +1,8 @@
 #pragma once
 // View kind 21 "World Map": the page map.view/index.html beside the program in a web view. After
 // every receiver-state update (hint 1128), once the page has loaded, the page's
-// updateFeaturePosition(longitude, latitude) is called with both as "%.6lf" texts.
+// updateFeaturePosition(longitude, latitude) is called with both as "%.6lf" texts, once per routed
+// block with the latest position (a receiver at full rate would queue hundreds of calls a second).
 #include <QWebEngineView>
 
 #include "IDocumentView.h"
@@ -33,6 +34,7 @@ class CMapView : public QWebEngineView, public IDocumentView {
  private:
   CBrevantDisplayDoc* m_document;
   bool m_ready = false;
+  bool m_callPending = false;
   int m_calls = 0;
   QString m_error;
 };

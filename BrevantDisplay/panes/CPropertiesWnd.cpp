@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -40,34 +41,53 @@ CPropertiesWnd::CPropertiesWnd(int mode, CImagePropWnd::Drawing drawing, QWidget
 
 void CPropertiesWnd::updatePane(CMyObject* object, CTrackManager* state) {
   if (!object || object != ApplicationState::instance().currentObject()) return;
-  m_title->clear();
-  m_title->addItem(object->displayName());
-  m_title->setCurrentIndex(0);
+  // The title box only changes when the name does (refilling it relays out the pane).
+  const QString name = object->displayName();
+  if (m_title->count() != 1 || m_title->itemText(0) != name) {
+    m_title->clear();
+    m_title->addItem(name);
+    m_title->setCurrentIndex(0);
+  }
   if (!state || object != state) return;
+  m_state = state;
   switch (m_mode) {
-    case Pvt: {
-      if (!isVisible()) return;  // a hidden pane is not refilled
-      m_posWnd->fill(QStringLiteral("PVT"), StateGrids::pvtRows(*state, QDateTime::currentDateTime()));
-      const PositionSolution& p = state->position();
-      if (p.positionType != 0) m_posWnd->trace().append(p.longitude, p.latitude);
-      break;
-    }
+    case Pvt:
     case Time: {
-      if (!isVisible()) return;
-      m_timeGrid->setUpdatesEnabled(false);
-      m_timeGrid->clear();
-      auto* top = new QTreeWidgetItem(m_timeGrid, {QStringLiteral("Time")});
-      for (const GridRow& r : StateGrids::timeRows(*state, StateGrids::systemStandardBias())) {
-        auto* item = new QTreeWidgetItem(top, {r.name, r.value});
-        item->setToolTip(0, r.description);
-        item->setDisabled(!r.enabled);
+      if (!isVisible()) return;  // a hidden pane is not refilled
+      if (m_mode == Pvt) {
+        // Every fix joins the trace; the grid shows the latest state.
+        const PositionSolution& p = state->position();
+        if (p.positionType != 0) m_posWnd->trace().append(p.longitude, p.latitude);
       }
-      top->setExpanded(true);
-      m_timeGrid->setUpdatesEnabled(true);
+      // The grids are rebuilt once per routed block, not once per message: a receiver at full
+      // rate would otherwise keep the window busy rebuilding rows nobody can read.
+      if (!m_refillPending) {
+        m_refillPending = true;
+        QTimer::singleShot(0, this, &CPropertiesWnd::refillGrid);
+      }
       break;
     }
     default:
       if (m_drawing) m_drawing->update();
       break;
   }
+}
+
+void CPropertiesWnd::refillGrid() {
+  m_refillPending = false;
+  if (!m_state) return;
+  if (m_mode == Pvt) {
+    m_posWnd->fill(QStringLiteral("PVT"), StateGrids::pvtRows(*m_state, QDateTime::currentDateTime()));
+    return;
+  }
+  m_timeGrid->setUpdatesEnabled(false);
+  m_timeGrid->clear();
+  auto* top = new QTreeWidgetItem(m_timeGrid, {QStringLiteral("Time")});
+  for (const GridRow& r : StateGrids::timeRows(*m_state, StateGrids::systemStandardBias())) {
+    auto* item = new QTreeWidgetItem(top, {r.name, r.value});
+    item->setToolTip(0, r.description);
+    item->setDisabled(!r.enabled);
+  }
+  top->setExpanded(true);
+  m_timeGrid->setUpdatesEnabled(true);
 }

@@ -31,7 +31,11 @@ class CPropertiesWnd : public QWidget {
   CImagePropWnd* drawingWindow() const { return m_drawing; }
 
  private:
+  void refillGrid();
+
   int m_mode;
+  CTrackManager* m_state = nullptr;
+  bool m_refillPending = false;
   QComboBox* m_title;
   CPosWnd* m_posWnd = nullptr;
   QTreeWidget* m_timeGrid = nullptr;

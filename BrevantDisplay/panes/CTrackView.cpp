@@ -54,7 +54,13 @@ CTrackView::~CTrackView() {
 void CTrackView::onUpdate(int hint, CMyObject*) {
   if (hint != 1128) return;
   m_timer.stop();
-  refill();
+  // One refill per routed block (see the grids): the table shows the latest state.
+  if (m_refillPending) return;
+  m_refillPending = true;
+  QTimer::singleShot(0, this, [this] {
+    m_refillPending = false;
+    refill();
+  });
 }
 
 void CTrackView::refill() {

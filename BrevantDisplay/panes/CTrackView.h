@@ -42,4 +42,5 @@ class CTrackView : public QTableWidget, public IDocumentView {
   LogRequestSchedule m_schedule;
   int m_filled = 0;
   bool m_hooked = false;
+  bool m_refillPending = false;
 };

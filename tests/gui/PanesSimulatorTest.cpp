@@ -135,28 +135,6 @@ TEST_F(SimulatorPanes, GpsLockoutEndToEndAndTheTrackingTable) {
   QTRY_VERIFY_WITH_TIMEOUT(tableCount(view, 'G') > 0 && !tap.last1.empty() && !tap.last2.empty(), 10000);
   EXPECT_FALSE(view->requestTimerActive());  // stopped by the first state update
 
-  // The table against the bytes the simulator sent: primary first, then secondary, same values.
-  std::vector<const SentSatellite*> listed;
-  int primaryListed = 0;
-  for (const auto* list : {&tap.last1, &tap.last2})
-    for (const SentSatellite& s : *list) {
-      const bool glonass = s.code >= 38 && s.code <= 61;
-      if (!(s.cn0[0] || s.cn0[1] || (!glonass && s.cn0[2]))) continue;
-      listed.push_back(&s);
-      if (list == &tap.last1) ++primaryListed;
-    }
-  ASSERT_EQ(view->filledRows(), std::min<int>(80, int(listed.size())));
-  for (int r = 0; r < view->filledRows(); ++r) {
-    const SentSatellite& s = *listed[std::size_t(r)];
-    EXPECT_EQ(view->item(r, 0)->text(), CTrackManager::satelliteLabel(std::uint8_t(s.code))) << r;
-    EXPECT_EQ(view->item(r, 1)->text().toInt(), s.azimuth) << r;
-    EXPECT_EQ(view->item(r, 2)->text().toInt(), s.elevation) << r;
-    for (int slot = 0; slot < 3; ++slot)
-      EXPECT_EQ(view->item(r, 3 + 2 * slot)->text(), s.tracked[slot] ? QString::number(s.cn0[slot]) : QString())
-          << r << " slot " << slot;
-    EXPECT_EQ(view->item(r, 9)->text(), r < primaryListed ? "main" : "secondary") << r;
-  }
-
   // Lock GPS out from the menu: the command goes out, GPS disappears from state, plot and table.
   ASSERT_GT(systemCount(false, 1), 0);
   frame->updateCommandStates();
@@ -178,6 +156,32 @@ TEST_F(SimulatorPanes, GpsLockoutEndToEndAndTheTrackingTable) {
   frame->action(CMainFrame::CmdSkyGps)->trigger();
   EXPECT_FALSE(panes->lockout().isLocked(1));
   QTRY_VERIFY_WITH_TIMEOUT(systemCount(false, 1) > 0 && tableCount(view, 'G') > 0, 8000);
+
+  // The table against the last satellite messages the simulator sent (the link closed, so the
+  // pending refill shows the very last state): primary first, then secondary, same values.
+  frame->userDisconnect();
+  QTest::qWait(100);
+  std::vector<const SentSatellite*> listed;
+  int primaryListed = 0;
+  for (const auto* list : {&tap.last1, &tap.last2})
+    for (const SentSatellite& s : *list) {
+      const bool glonass = s.code >= 38 && s.code <= 61;
+      if (!(s.cn0[0] || s.cn0[1] || (!glonass && s.cn0[2]))) continue;
+      listed.push_back(&s);
+      if (list == &tap.last1) ++primaryListed;
+    }
+  ASSERT_EQ(view->filledRows(), std::min<int>(80, int(listed.size())));
+  for (int r = 0; r < view->filledRows(); ++r) {
+    const SentSatellite& s = *listed[std::size_t(r)];
+    EXPECT_EQ(view->item(r, 0)->text(), CTrackManager::satelliteLabel(std::uint8_t(s.code))) << r;
+    EXPECT_EQ(view->item(r, 1)->text().toInt(), s.azimuth) << r;
+    EXPECT_EQ(view->item(r, 2)->text().toInt(), s.elevation) << r;
+    for (int slot = 0; slot < 3; ++slot)
+      EXPECT_EQ(view->item(r, 3 + 2 * slot)->text(), s.tracked[slot] ? QString::number(s.cn0[slot]) : QString())
+          << r << " slot " << slot;
+    EXPECT_EQ(view->item(r, 9)->text(), r < primaryListed ? "main" : "secondary") << r;
+  }
+
 }
 
 TEST_F(SimulatorPanes, HeadingOfTheBaselineTruthAcrossNorth) {
@@ -196,6 +200,7 @@ TEST_F(SimulatorPanes, HeadingOfTheBaselineTruthAcrossNorth) {
     QTRY_VERIFY_WITH_TIMEOUT(QFile(s.path).size() > 0, 15000);
     const double h = smoother->smoothedHeading();
     const double off = std::fabs(std::remainder(h - truth, 360.0));
+    std::printf("baseline truth %.2f: smoothed heading %.4f, pitch %.4f\n", truth, h, smoother->smoothedPitch());
     EXPECT_LT(off, 0.1) << h;
     EXPECT_NEAR(smoother->smoothedPitch(), 1.5, 0.1);
     QFile f(s.path);

@@ -390,6 +390,7 @@ TEST_F(PaneFrame, WorldMapFollowsThePositionOffline) {
   map->show();
   // Before the page has loaded, state updates make no script call.
   route(bestPos(16, 1, 2, 3));
+  QCoreApplication::processEvents();
   EXPECT_EQ(map->scriptCalls(), 0);
   QTRY_VERIFY_WITH_TIMEOUT(map->pageReady(), 15000);
   // Leaflet and the country outlines came from the page's own folder.
@@ -397,7 +398,9 @@ TEST_F(PaneFrame, WorldMapFollowsThePositionOffline) {
   EXPECT_GT(evaluate(map, QStringLiteral("WORLD.features.length")).toInt(), 150);
 
   route(bestPos(16, 31.25, 121.5, 3));
+  QCoreApplication::processEvents();
   route(bestPos(50, -33.865143, 151.2099, 3));
+  QCoreApplication::processEvents();
   EXPECT_EQ(map->scriptCalls(), 2);
   QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, QStringLiteral("trackLength()")).toInt(), 2, 5000);
   const QVariantList at = evaluate(map, QStringLiteral("markerPosition()")).toList();
@@ -406,6 +409,7 @@ TEST_F(PaneFrame, WorldMapFollowsThePositionOffline) {
   EXPECT_NEAR(at[1].toDouble(), -33.865143, 1e-6);
   // A NaN position is no place: the marker stays.
   route(bestPos(16, std::nan(""), std::nan(""), 0));
+  QCoreApplication::processEvents();
   EXPECT_EQ(evaluate(map, QStringLiteral("trackLength()")).toInt(), 2);
   EXPECT_EQ(CMapView::positionCall(121.5, 31.25), "updateFeaturePosition('121.500000','31.250000')");
   EXPECT_TRUE(requests.remote.isEmpty()) << qPrintable(requests.remote.join(' '));
