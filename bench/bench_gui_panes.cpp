@@ -19,6 +19,7 @@
 #include "MainFrameCore.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
+#include "links/ITimer.h"
 #include "links/LinkController.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "MonitoringPanes.h"
 #include "panes/C3DAttitudeSettingsDlg.h"
 #include "panes/CMapView.h"
+#include "panes/CPropertiesWnd.h"
 #include "panes/CTrackView.h"
 
 namespace {
@@ -38,6 +39,11 @@ int PaneScreenshots::save(CMainFrame* frame, const QString& folder, int waitMs) 
   QWidget* map = frame->openViewKind(CMapView::kViewKind);
   if (auto* child = map ? map->parentWidget() : nullptr) child->showMaximized();
   settle(waitMs / 2);
+  // The page loads in the web engine's own process: wait for it, then let it draw.
+  if (auto* mapView = qobject_cast<CMapView*>(map)) {
+    for (int waited = 0; !mapView->pageReady() && waited < 15000; waited += 100) settle(100);
+    settle(1500);
+  }
   shot(map, "map-view");
   const struct {
     int command;
@@ -46,6 +52,13 @@ int PaneScreenshots::save(CMainFrame* frame, const QString& folder, int waitMs) 
                {CMainFrame::CmdSkyViewSecondary, "pane-sky-secondary"}, {CMainFrame::CmdAttitudeView, "pane-attitude"},
                {CMainFrame::CmdCurveView, "pane-curves"},     {CMainFrame::CmdTimeView, "pane-time"}};
   for (const auto& p : panes) shot(frame->pane(p.command), p.name);
+  // The drawings also at a readable size (the docked panes start small).
+  if (MonitoringPanes* monitoring = MonitoringPanes::of(frame))
+    for (const auto& p : panes)
+      if (CPropertiesWnd* pane = monitoring->pane(p.command); pane && pane->drawingWindow())
+        if (pane->drawingWindow()->render(QSize(480, 720)).save(
+                out.filePath(QString::fromLatin1(p.name) + QStringLiteral("-large.png"))))
+          ++written;
   shot(frame, "main-window-panes");
   if (QDialog* curves = frame->curveSettingsDialog()) {
     curves->show();

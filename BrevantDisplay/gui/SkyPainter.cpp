@@ -109,15 +109,20 @@ void SkyPainter::paint(QPainter& p, const QSize& size, const SatelliteSet& set, 
     for (const SkyGeometry::ChartSatellite& s : band.satellites) {
       p.setFont(font);
       p.setPen(rgb(SkyGeometry::systemColourOf(s.system)));
-      p.drawText(QRectF(s.slot.left(), band.baseline, s.slot.width(), SkyGeometry::kLabelRow), Qt::AlignCenter,
-                 s.label);
+      // Texts that would run into their neighbours are left out; the bars always show.
+      if (QFontMetricsF(font).horizontalAdvance(s.label) <= s.slot.width())
+        p.drawText(QRectF(s.slot.left(), band.baseline, s.slot.width(), SkyGeometry::kLabelRow), Qt::AlignCenter,
+                   s.label);
       p.setFont(value);
+      const bool values = band.rect.height() >= 60 && QFontMetricsF(value).horizontalAdvance(QStringLiteral("55")) <=
+                                                          s.slot.width() / kSignalSlots + 2;
       for (const SkyGeometry::Bar& bar : s.bars) {
         const QColor colour = rgb(SkyGeometry::signalColour(bar.slot));
         p.fillRect(bar.rect, colour);
         p.setPen(colour);
-        p.drawText(QRectF(bar.rect.left() - 4, bar.rect.top() - 12, bar.rect.width() + 8, 12),
-                   Qt::AlignHCenter | Qt::AlignBottom, QString::number(bar.cn0));
+        if (values)
+          p.drawText(QRectF(bar.rect.left() - 4, bar.rect.top() - 12, bar.rect.width() + 8, 12),
+                     Qt::AlignHCenter | Qt::AlignBottom, QString::number(bar.cn0));
       }
     }
   }
