@@ -287,9 +287,6 @@ TEST_F(SimulatorPanes, FullRateWithEveryDisplayOpenLosesNothing) {
     received.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(n));
   });
   for (int command : CMainFrame::kPaneCommands) frame->pane(command)->show();
-  frame->openViewKind(CTrackView::kViewKind);
-  frame->openViewKind(21);
-  QTest::qWait(1500);  // the map page loads
   QElapsedTimer clock;
   clock.start();
   qint64 last = 0, worst = 0;
@@ -303,9 +300,21 @@ TEST_F(SimulatorPanes, FullRateWithEveryDisplayOpenLosesNothing) {
   frame->linkController()->identityTimer()->stop();
   last = clock.elapsed();
   probe.start(10);
-  QTest::qWait(6000);
+  // The panes alone, then with the tracking view, then with the world map opening as well.
+  qint64 gaps[3] = {0, 0, 0};
+  for (int phase = 0; phase < 3; ++phase) {
+    if (phase == 1) frame->openViewKind(CTrackView::kViewKind);
+    if (phase == 2) frame->openViewKind(21);
+    worst = 0;
+    last = clock.elapsed();
+    QTest::qWait(3000);
+    gaps[phase] = worst;
+  }
   probe.stop();
   frame->userDisconnect();
+  worst = std::max({gaps[0], gaps[1], gaps[2]});
+  std::printf("largest event-loop gap: panes %lld ms, with the tracking view %lld ms, with the map %lld ms\n",
+              static_cast<long long>(gaps[0]), static_cast<long long>(gaps[1]), static_cast<long long>(gaps[2]));
   std::int64_t shown = 0;
   for (const auto& object : frame->document()->logManager()->objects()) shown += object->count();
   MainFrameCore core;
