@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,15 @@ QByteArray frameOf(const QByteArray& text) {
   QByteArray f;
   CommandEncoder::encode(text, 0x18, false, &f);
   return f;
+}
+
+// With MELVANE_SCREENSHOT_DIR set, the windows are saved there as PNG files to be looked at.
+void saveShot(QWidget& w, const char* name) {
+  const QByteArray dir = qgetenv("MELVANE_SCREENSHOT_DIR");
+  if (dir.isEmpty()) return;
+  w.show();
+  QCoreApplication::processEvents();
+  w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name) + ".png"));
 }
 
 QByteArray answerFrames(const char* code, const QByteArray& payload) {
@@ -111,6 +121,7 @@ TEST_F(ConfigurationWindows, ConfigurationDialogShowsTheAnswerAndAppliesEdits) {
   auto* mask = qobject_cast<QLineEdit*>(dialog.table()->cellWidget(ReceiverSettingsRows::GpsMask, 1));
   ASSERT_TRUE(interval && mask);
   EXPECT_EQ(interval->count(), 13);
+  saveShot(dialog, "receiver-info");
   interval->setCurrentText("2 Hz");
   mask->setText("10");
   link.writes.clear();
@@ -195,6 +206,7 @@ TEST(ConfigurationDialogs, LogSelectionLists) {
   dialog.availableList()->setCurrentRow(2);  // gpgga
   dialog.addButton()->click();
   EXPECT_EQ(dialog.selectedLogs(), QStringList{"gpgga"});
+  saveShot(dialog, "select-log");
   EXPECT_TRUE(dialog.isAscii());
   EXPECT_TRUE(dialog.okButton()->isEnabled());
 }
@@ -216,6 +228,7 @@ TEST(ConfigurationDialogs, LockoutBoxesSendTheirCommands) {
   EXPECT_EQ(sent, std::vector<QByteArray>{"lockout gps\r\n"});
   EXPECT_FALSE(dialog.satelliteBox(SatelliteLockout::Gps, 17)->isChecked());
   EXPECT_EQ(dialog.satelliteBox(SatelliteLockout::Glonass, 24)->text(), "GLONASS24");
+  saveShot(dialog, "lockout");
 }
 
 TEST_F(ConfigurationWindows, FirmwareDialogEnablesTheUploadOnlyForAValidImage) {
@@ -235,6 +248,7 @@ TEST_F(ConfigurationWindows, FirmwareDialogEnablesTheUploadOnlyForAValidImage) {
   EXPECT_FALSE(dialog.startButton()->isEnabled());
   EXPECT_TRUE(dialog.pathEdit()->text().isEmpty());
   EXPECT_TRUE(link.writes.empty());
+  saveShot(dialog, "firmware");
 }
 
 }  // namespace
