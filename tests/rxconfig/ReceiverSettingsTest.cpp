@@ -3,6 +3,8 @@
 // over TCP and over its pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "SimSession.h"
 #include "configuration/ReceiverSettingsRows.h"
 #include "configuration/ReceiverSettingsSession.h"
@@ -172,6 +174,32 @@ TEST_P(ReceiverSettingsAgainstSimulator, EachSettingIsReadBackByAFreshIdentifica
   for (const auto& [position, value] : factory)
     EXPECT_EQ(static_cast<std::uint8_t>(raw[position]), value) << "position " << position;
   EXPECT_EQ(session.values()[Rows::SampleInterval], "15 s");
+}
+
+TEST(ReceiverSettingsKept, ARestartedReceiverReportsWhatWasLastSet) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("settings.bin");
+  QStringList shown;
+  {
+    SimSession s;
+    ASSERT_TRUE(s.start({"--settings", file})) << s.sim.errorText().toStdString();
+    ReceiverSettingsSession session(&s.frame, &s.doc);
+    ASSERT_TRUE(s.identify());
+    shown = session.values();
+    EXPECT_EQ(shown[Rows::GpsMask], "10");
+    shown[Rows::GpsMask] = "33";
+    shown[Rows::SampleInterval] = "5 Hz";
+    shown[Rows::CorrectionFormat] = "CMR+";
+    const int n = s.identifications();
+    session.apply(shown);
+    ASSERT_TRUE(pumpUntil([&] { return s.identifications() > n; }));
+    EXPECT_EQ(session.values(), shown);
+  }
+  SimSession again;
+  ASSERT_TRUE(again.start({"--settings", file})) << again.sim.errorText().toStdString();
+  ReceiverSettingsSession session(&again.frame, &again.doc);
+  ASSERT_TRUE(again.identify());
+  EXPECT_EQ(session.values(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ReceiverSettingsAgainstSimulator,
