@@ -181,14 +181,15 @@ void LocalLogger::record(const QByteArray& name, bool binary, const std::uint8_t
   const QString intended = QDir(m_options.folder)
                                .filePath(fileName(m_options.serial, m_dayNumber, m_periodIndex, m_options.textMode));
   const QString path = runPath(intended);
-  const bool created = m_runFiles.contains(path);
+  // A file of this run that has gone meanwhile is made again with its banner.
+  const bool created = m_runFiles.contains(path) && QFileInfo::exists(path);
   QFile file(path);
   QByteArray bytes;
   if (created) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
   } else {
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return;
-    m_runFiles.append(path);
+    if (!m_runFiles.contains(path)) m_runFiles.append(path);
     // Logs sent on change come again into the new file.
     if (m_write) m_write(m_logText);
     RawFileBanner::LocalLogFields fields;
@@ -208,8 +209,6 @@ void LocalLogger::record(const QByteArray& name, bool binary, const std::uint8_t
     done += n;
   }
   file.close();
-  if (m_currentPath != path) {
-    m_currentPath = path;
-  }
+  m_currentPath = path;
   if (m_onFile) m_onFile(path);
 }

@@ -220,6 +220,13 @@ TEST(LocalLogger, AFileThatCannotBeCreatedDropsTheMessageAndTheNextTriesAgain) {
   l.record("GPSEPHEMB/BD2EPHEMB", "KEPT");
   ASSERT_EQ(l.logger.runFiles().size(), 1);
   EXPECT_EQ(readAll(l.logger.currentFile()).mid(RawFileBanner::kSize), "KEPT");
+  // The run's file removed meanwhile: made again, with its banner.
+  ASSERT_TRUE(QFile::remove(l.logger.currentFile()));
+  l.record("GPSEPHEMB/BD2EPHEMB", "AGAIN");
+  EXPECT_EQ(l.logger.runFiles().size(), 1);
+  const QByteArray again = readAll(l.logger.currentFile());
+  EXPECT_TRUE(RawFileBanner::read(again).present);
+  EXPECT_EQ(again.mid(RawFileBanner::kSize), "AGAIN");
 }
 
 // Binary logs of the kinds in the stream, in order.
