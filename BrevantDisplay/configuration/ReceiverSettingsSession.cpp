@@ -44,11 +44,19 @@ void ReceiverSettingsSession::send(const std::vector<QByteArray>& commands) {
 
 QStringList ReceiverSettingsSession::values() const {
   const QString version = m_document && m_document->trackManager() ? m_document->trackManager()->versionText() : QString();
-  return ReceiverSettingsRows::values(m_files ? m_files->identification() : ReceiverIdentification{}, version);
+  QStringList v = ReceiverSettingsRows::values(m_files ? m_files->identification() : ReceiverIdentification{}, version);
+  if (m_startupMode >= 0) v[ReceiverSettingsRows::WorkMode] = ReceiverSettingsRows::startupTexts().at(m_startupMode);
+  return v;
 }
 
-void ReceiverSettingsSession::onAnswer(CBrevantDisplayDoc*, const QByteArray& code, const QByteArray&) {
-  if (!m_onRefresh) return;
-  if (code == "SI") m_onRefresh(kAllRows);
-  else if (code == "SD") m_onRefresh(ReceiverSettingsRows::WorkMode);
+void ReceiverSettingsSession::onAnswer(CBrevantDisplayDoc*, const QByteArray& code, const QByteArray& payload) {
+  if (code == "SI") {
+    m_startupMode = -1;
+    if (m_onRefresh) m_onRefresh(kAllRows);
+  } else if (code == "SD") {
+    // The start-up mode is the first of the four status bytes.
+    const int mode = payload.isEmpty() ? 0 : static_cast<std::uint8_t>(payload[0]);
+    m_startupMode = mode == 1 || mode == 2 ? mode : 0;
+    if (m_onRefresh) m_onRefresh(ReceiverSettingsRows::WorkMode);
+  }
 }

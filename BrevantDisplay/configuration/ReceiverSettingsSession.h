@@ -1,6 +1,6 @@
 #pragma once
 // The receiver configuration dialog's work, without widgets: while open it receives the settings
-// answers ("SI" refreshes every row, "SD" the start-up mode row), asks the receiver for its
+// answers ("SI" refreshes every row, "SD" the start-up mode row with its first byte), asks the receiver for its
 // version and identification when opened, and writes Apply and the factory settings as "SJ"
 // commands, 200 ms apart, ending with "SJ" and "SI" so the rows show what the receiver now holds.
 #include <QByteArray>
@@ -47,4 +47,5 @@ class ReceiverSettingsSession : public IReceiverAnswerListener {
   CBrevantDisplayDoc* m_document;
   CDownloadManager* m_files;
   std::function<void(int)> m_onRefresh;
+  int m_startupMode = -1;  // from the last "SD" answer after the last "SI"; -1 none
 };

@@ -174,6 +174,14 @@ TEST_P(ReceiverSettingsAgainstSimulator, EachSettingIsReadBackByAFreshIdentifica
   for (const auto& [position, value] : factory)
     EXPECT_EQ(static_cast<std::uint8_t>(raw[position]), value) << "position " << position;
   EXPECT_EQ(session.values()[Rows::SampleInterval], "15 s");
+
+  // "SD" reports the start-up mode: its row follows.
+  ASSERT_TRUE(s.frame.sendCommand("SJ, b96, b2"));
+  int workModeRefreshes = 0;
+  session.setRefreshHandler([&](int row) { workModeRefreshes += row == Rows::WorkMode; });
+  ASSERT_TRUE(s.frame.sendCommand("SD"));
+  ASSERT_TRUE(pumpUntil([&] { return workModeRefreshes > 0; }));
+  EXPECT_EQ(session.values()[Rows::WorkMode], QString::fromUtf8("自启动移动站"));
 }
 
 TEST(ReceiverSettingsKept, ARestartedReceiverReportsWhatWasLastSet) {
