@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 
 #include "CMainFrame.h"
+#include "gui/ReceiverConfigurationCommands.h"
 
 CBrevantDisplayApp::CBrevantDisplayApp(int& argc, char** argv) : QApplication(argc, argv) {
   // Settings root "Brevant Solution" (the registry key on Windows, the native file elsewhere).
@@ -34,6 +35,7 @@ bool CBrevantDisplayApp::initInstance(bool show) {
   m_frame = std::make_unique<CMainFrame>(nullptr, m_language, nullptr, m_scope);
   m_frame->resize(1280, 800);
   m_frame->newDocument();
+  ReceiverConfigurationCommands::install(m_frame.get());
   if (show) m_frame->showMaximized();
   return true;
 }

@@ -53,14 +53,7 @@ QByteArray patterned(int size, int seed = 0) {
 
 // An answer cut into frames of 55 payload bytes; a multiple of 55 ends with an empty frame.
 QByteArray framesOf(const char* code, const QByteArray& answer) {
-  QByteArray out;
-  qsizetype at = 0;
-  for (;;) {
-    const QByteArray part = answer.mid(at, 55);
-    out += frame(code, kFromReceiver, part);
-    at += part.size();
-    if (part.size() < 55) return out;
-  }
+  return testframes::answerFrames(code, kFromReceiver, answer);
 }
 
 class AnswerFrames : public ::testing::Test {

@@ -19,6 +19,19 @@ inline QByteArray frame(const char* code, std::uint8_t address, const QByteArray
   return f;
 }
 
+// An answer as the receiver sends it: frames of 55 payload bytes, a multiple of 55 ending with an
+// empty frame.
+inline QByteArray answerFrames(const char* code, std::uint8_t address, const QByteArray& answer) {
+  QByteArray out;
+  qsizetype at = 0;
+  for (;;) {
+    const QByteArray part = answer.mid(at, 55);
+    out += frame(code, address, part);
+    at += part.size();
+    if (part.size() < 55) return out;
+  }
+}
+
 inline QByteArray hex(const char* spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
 
 inline QString show(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')); }

@@ -8,6 +8,7 @@
 
 #include "FirmwareImage.h"
 #include "FirmwareLoader.h"
+#include "FirmwareTestImages.h"
 #include "FirmwareUploadDriver.h"
 #include "Md5.h"
 #include "SimTestSupport.h"
@@ -28,20 +29,7 @@ std::string hex(const Md5::Digest& d) {
 
 // A main program part of 300 bytes (not a whole number of chunks) with the identity record
 // straddling the first two chunks, and a second part of 1000 bytes.
-std::vector<FirmwareImage::Part> sampleParts() {
-  FirmwareImage::Part main;
-  main.type = 0;
-  main.loadValue = 0x08004000;
-  main.data.resize(300);
-  for (std::size_t i = 0; i < main.data.size(); ++i) main.data[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  const char record[] = "1907-000000-ABCD/xx/yy-000-END";
-  std::memcpy(&main.data[110], record, sizeof record - 1);
-  FirmwareImage::Part second;
-  second.type = 1;
-  second.data.resize(1000);
-  for (std::size_t i = 0; i < second.data.size(); ++i) second.data[i] = static_cast<std::uint8_t>(i ^ 0x5A);
-  return {main, second};
-}
+std::vector<FirmwareImage::Part> sampleParts() { return sampleFirmwareParts(); }
 
 // The parts as the updater sends them: the main part stamped with the receiver's serial number
 // and hardware code.

@@ -67,6 +67,7 @@ QString SimOptions::usage() {
       "  --radio v1|v2            an RDX3/5 radio module of that protocol version on the port\n"
       "  --flaky                  the boot loader asks for every seventh firmware chunk again\n"
       "  --firmware FILE          firmware uploads must equal this image (after the identity stamp)\n"
+      "  --settings FILE          keep the receiver's stored settings (\"SJ\") in FILE across runs\n"
       "  --stats                  print what was sent to clients at exit (\"stats sent NAME COUNT\")\n"
       "  --record FILE --duration D  write D (s, or with m/h) of output to FILE and exit\n"
       "  --banner                 with --record: the file starts with the program's 160-byte banner\n"
@@ -104,11 +105,13 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
   const QCommandLineOption flakyO(QStringLiteral("flaky"), {});
   const QCommandLineOption firmwareO(QStringLiteral("firmware"), {}, QStringLiteral("FILE"));
   const QCommandLineOption statsO(QStringLiteral("stats"), {});
+  const QCommandLineOption settingsO(QStringLiteral("settings"), {}, QStringLiteral("FILE"));
   const QCommandLineOption trajectoryO(QStringLiteral("trajectory"), {}, QStringLiteral("FILE"));
   const QCommandLineOption bannerO(QStringLiteral("banner"), {});
   p.addOptions({help, tcpO, ptyO, baudO, startO, navO, speedO, seedO, positionO, baselineO, motionO, serialO, commandO, noLogsO, noPaceO,
                 dropO, stallO, corruptO, silentO, recordO, durationO, listO, dumpO, radioO, flakyO, firmwareO, statsO,
                 trajectoryO, bannerO});
+  p.addOption(settingsO);
   if (!p.parse(arguments)) {
     *error = p.errorText();
     return false;
@@ -240,6 +243,7 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
   }
   config.flakyLoader = p.isSet(flakyO);
   firmwarePath = p.value(firmwareO);
+  settingsPath = p.value(settingsO);
   stats = p.isSet(statsO);
   recordPath = p.value(recordO);
   if (!recordPath.isEmpty()) {

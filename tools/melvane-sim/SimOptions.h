@@ -23,6 +23,7 @@ struct SimOptions {
   bool defaultLogs = true;
   bool pace = true;  // the serial port sends no faster than its rate
   QStringList commands;
+  QString settingsPath;  // the receiver's stored settings are kept in this file; empty: not kept
   QString firmwarePath;  // the image uploads must equal; empty: only the CRC is checked
   bool stats = false;    // print what was sent at exit
 

@@ -165,6 +165,8 @@ void SimReceiver::executeFrame(Port& port, const ReceivedCommand& c, std::int64_
                          m_identity.identification(ReceiverMemory::kBlocks, m_memory.freeBlocks()));
   } else if (is(c, "SJ")) {
     m_identity.applySettings(p.data(), p.size());
+    if (m_settingsChanged && p.size() >= 2)
+      m_settingsChanged(m_identity.identification(ReceiverMemory::kBlocks, m_memory.freeBlocks()));
   } else if (is(c, "SD")) {
     AnswerFramer::answer(answer, "SD", address, m_identity.startupStatus());
   } else if (is(c, "KC")) {

@@ -4,6 +4,7 @@
 // pseudo-terminal, a file) move bytes in and out; everything the receiver is lives here, so a
 // client that reconnects finds it as it left it.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -54,6 +55,13 @@ class SimReceiver {
   const RadioBoard& radioBoard() const { return m_radioBoard; }
   const RadioModule* radioModule() const { return m_radioModule ? &*m_radioModule : nullptr; }
 
+  // Stored settings: restored at start ("SJ" payload form), and the handler is told after every
+  // "SJ" so the settings can be kept.
+  void restoreSettings(const std::vector<std::uint8_t>& payload) { m_identity.applySettings(payload.data(), payload.size()); }
+  void setSettingsChangedHandler(std::function<void(const std::vector<std::uint8_t>& answer)> h) {
+    m_settingsChanged = std::move(h);
+  }
+
   // After the loader accepted an upload the receiver processes it for this long, then runs again.
   static constexpr std::int64_t kFirmwareProcessingMs = 3000;
 
@@ -86,4 +94,5 @@ class SimReceiver {
   std::int64_t m_restartAtMs = -1;  // the loader hands back at this time (an accepted upload)
   RadioBoard m_radioBoard;
   std::optional<RadioModule> m_radioModule;
+  std::function<void(const std::vector<std::uint8_t>&)> m_settingsChanged;
 };

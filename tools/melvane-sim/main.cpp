@@ -12,6 +12,7 @@
 #include "SimCalendar.h"
 #include "SimClock.h"
 #include "SimOptions.h"
+#include "SettingsStore.h"
 #include "SimReceiver.h"
 #include "SimRunner.h"
 #include "TcpLink.h"
@@ -116,6 +117,16 @@ int main(int argc, char** argv) {
       return 2;
     }
     receiver.loader().expectImage(image);
+  }
+
+  std::unique_ptr<SettingsStore> settings;
+  if (!o.settingsPath.isEmpty()) {
+    settings = std::make_unique<SettingsStore>(o.settingsPath.toStdString());
+    const std::vector<std::uint8_t> stored = settings->load();
+    if (!stored.empty()) receiver.restoreSettings(stored);
+    receiver.setSettingsChangedHandler([&settings](const std::vector<std::uint8_t>& answer) {
+      if (!settings->save(answer)) std::fprintf(stderr, "melvane-sim: cannot keep the settings in %s\n", settings->path().c_str());
+    });
   }
 
   if (o.listFiles) return listFiles(receiver);

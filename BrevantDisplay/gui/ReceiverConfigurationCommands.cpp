@@ -1,0 +1,37 @@
+#include "gui/ReceiverConfigurationCommands.h"
+
+#include <memory>
+
+#include "CLockoutDlg.h"
+#include "CMainFrame.h"
+#include "CReceiverInfoDlg.h"
+#include "links/CSerialPort.h"
+#include "links/LinkController.h"
+
+namespace ReceiverConfigurationCommands {
+
+void install(CMainFrame* frame) {
+  // The logger of the running local log, if any (owned by the open configuration dialog).
+  auto logging = std::make_shared<LocalLogger*>(nullptr);
+  frame->setLoggingActiveQuery([logging] { return *logging && (*logging)->isLogging(); });
+  frame->setCommandHandler(CMainFrame::CmdReceiverSettings, [frame, logging] {
+    CReceiverInfoDlg::Hooks hooks;
+    hooks.baudSearch = [frame] { frame->openLinkSetup(true); };
+    hooks.setSerialBaud = [frame](int rate) {
+      if (CSerialPort* port = frame->linkController()->serialPort()) port->setBaud(rate);
+    };
+    hooks.loggingChanged = [logging](LocalLogger* logger) { *logging = logger; };
+    CReceiverInfoDlg dialog(frame, frame->document(), hooks, frame);
+    dialog.exec();
+  });
+  frame->setCommandHandler(CMainFrame::CmdLockout, [frame] {
+    CLockoutDlg dialog(
+        [frame](const QByteArray& text) {
+          return frame->writeRaw(reinterpret_cast<const std::uint8_t*>(text.constData()), static_cast<int>(text.size()));
+        },
+        frame);
+    dialog.exec();
+  });
+}
+
+}  // namespace ReceiverConfigurationCommands
