@@ -94,6 +94,12 @@ void MainFrameCore::offerGgaSentence(const char* sentence, std::size_t length) {
   }
 }
 
+void MainFrameCore::fillGgaUploadBuffer(const QByteArray& text) {
+  m_gga.fill('\0');
+  std::memcpy(m_gga.data(), text.constData(),
+              std::min<std::size_t>(static_cast<std::size_t>(text.size()), m_gga.size() - 1));
+}
+
 void MainFrameCore::setDeviceText(const QString& text) {
   m_deviceText = text;
   titleChanged(windowTitle());

@@ -70,6 +70,8 @@ class MainFrameCore {
   // With a fixed position configured, the buffer takes this text instead of the receiver's sentence.
   void setFixedGgaText(const QByteArray& text) { m_fixedGga = text; }
   const char* ggaUploadBuffer() const { return m_gga.data(); }
+  // The correction source's own GGA text fills the buffer until the receiver sends a sentence.
+  void fillGgaUploadBuffer(const QByteArray& text);
 
   // --- Title and status ---
   void setDeviceText(const QString& text);
