@@ -60,6 +60,8 @@ class MainFrameCore {
   bool sendCommand(const QByteArray& text, int delayMs = 50);
   // Writes bytes unchanged to the link of the connection type, with terminal echo.
   bool writeRaw(const std::uint8_t* data, int length);
+  // As writeRaw, with another text in the terminal echo (a password shown as asterisks).
+  bool writeRawEchoing(const QByteArray& bytes, const QByteArray& echoText);
 
   // --- Receive path: the single entry for every received block ---
   void routeReceivedBytes(const std::uint8_t* data, std::size_t length);

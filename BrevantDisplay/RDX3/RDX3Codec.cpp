@@ -126,3 +126,10 @@ std::vector<std::int64_t> RDX3Codec::decodeFrequencies(const std::uint8_t* p, st
   }
   return values;
 }
+
+std::int64_t RDX3Codec::frequencyFromMHz(const QString& text) {
+  bool ok = false;
+  const double mhz = text.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(mhz) || mhz < 0 || mhz > 1e6) return -1;
+  return static_cast<std::int64_t>(std::llround(mhz * 10000.0));
+}

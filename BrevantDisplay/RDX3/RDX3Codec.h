@@ -3,6 +3,7 @@
 // write, the frequency writes of both versions with their checks, and the settings,
 // identification and frequencies of the RI1/RI2 replies.
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,9 @@ class RDX3Codec {
                              RDX3Identification* identification);
   static std::vector<std::int64_t> decodeFrequencies(const std::uint8_t* payload, std::size_t length);
 
+  // A frequency field's text in MHz as 100 Hz units, rounded (454.05 is 454.04999... in binary);
+  // -1 for a text that is no number.
+  static std::int64_t frequencyFromMHz(const QString& text);
   // Code tables: power in watts, serial and air baud rates; -1 when not in the table.
   static int powerCode(double watts);
   static int serialBaudCode(int baud);
