@@ -25,12 +25,8 @@ CorrectionCommands::CorrectionCommands(CMainFrame* frame)
   frame->setCommandHandler(CMainFrame::CmdModemSettings, [this] { openModemSettings(); });
 }
 
-CorrectionCommands::~CorrectionCommands() {
-  if (CorrectionRelay* relay = m_frame->linkController() ? m_frame->linkController()->correctionRelay() : nullptr) {
-    relay->setSourceTableChooser(nullptr);
-    relay->setRateTextHandler({});
-  }
-}
+// The frame's link controller, and the relay with it, are gone before the frame's children.
+CorrectionCommands::~CorrectionCommands() = default;
 
 bool CorrectionCommands::write(const QByteArray& bytes) {
   return m_frame->writeRaw(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<int>(bytes.size()));
