@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <memory>
 
 #include "RelayFixture.h"
 
@@ -25,7 +26,8 @@ QByteArray recording() {
 // str2str with a TCP server input and an NTRIP caster (or a plain TCP server) output.
 class Str2str {
  public:
-  explicit Str2str(bool caster) : m_input(freePort()), m_output(freePort()) {
+  explicit Str2str(bool caster, quint16 input = 0, quint16 output = 0)
+      : m_input(input ? input : freePort()), m_output(output ? output : freePort()) {
     const QString out = caster ? QStringLiteral("ntripc://usr:pwd@:%1/GLO1:GLO1;RTCM 3.2;1004(1),1012(1);2;GPS+GLO;"
                                                 "LOC;DEU;50.10;8.60;0;0;sim;none;B;N;9600;")
                                      .arg(m_output)
@@ -47,6 +49,7 @@ class Str2str {
   }
   bool started() const { return m_started; }
   quint16 port() const { return m_output; }
+  quint16 inputPort() const { return m_input; }
   bool feed(const QByteArray& bytes) {
     m_feed.connectToHost(QHostAddress::LocalHost, m_input);
     if (!m_feed.waitForConnected(3000)) return false;
@@ -92,6 +95,34 @@ TEST_F(RealCaster, SourceTableGoodCredentialsAndEveryByteRelayed) {
   ASSERT_TRUE(receiverHolds(expected.size(), 15000)) << receiverBytes().size() << " of " << expected.size();
   EXPECT_EQ(receiverBytes(), expected);
   EXPECT_EQ(saved(), stream);
+  EXPECT_TRUE(prompt.texts.empty());
+}
+
+TEST_F(RealCaster, TenRestartsOfTheCasterAreFollowedWithTheSavedRequest) {
+  auto caster = std::make_unique<Str2str>(true);
+  ASSERT_TRUE(caster->started());
+  const quint16 input = caster->inputPort(), output = caster->port();
+  relay.connectSource(ntrip(output));
+  ASSERT_TRUE(streaming());
+  QByteArray relayed;  // what the receiver got after its two mode commands
+  const qsizetype head = CorrectionRelay::ntripModeCommand().size() + CorrectionRelay::autoModeCommand().size();
+  for (int restart = 0; restart < 10; ++restart) {
+    SCOPED_TRACE(restart);
+    const QByteArray piece = stream.mid(restart * 5000, 5000);
+    ASSERT_TRUE(caster->feed(piece));
+    ASSERT_TRUE(receiverHolds(head + relayed.size() + piece.size(), 10000));
+    relayed += piece;
+    caster.reset();  // killed
+    ASSERT_TRUE(pumpUntil([&] { return relay.waitingToReconnect(); }));
+    EXPECT_EQ(backoff()->periodMs(), 1000);  // data had flowed: the first wait again
+    caster = std::make_unique<Str2str>(true, input, output);
+    ASSERT_TRUE(caster->started());
+    waitOut();
+    ASSERT_TRUE(streaming());
+  }
+  EXPECT_EQ(receiverBytes().mid(head), relayed);
+  EXPECT_EQ(saved(), relayed);
+  EXPECT_EQ(chooser.calls, 1);  // the table was asked for once
   EXPECT_TRUE(prompt.texts.empty());
 }
 
