@@ -40,6 +40,7 @@
 #include "gui/PlaceholderView.h"
 #include "gui/ProjectIcons.h"
 #include "gui/ControllerLinks.h"
+#include "gui/CorrectionCommands.h"
 #include "links/LinkController.h"
 #include "memory/CDownloadManager.h"
 
@@ -127,6 +128,9 @@ CMainFrame::CMainFrame(IPrompt* prompt, int language, QWidget* parent, const App
 
   setWorkPathText(m_settings.storedWorkFolder().isEmpty() ? QString::fromUtf8("工作路径未设置") : folder);
   setDeviceText(QString::fromUtf8("未知设备"));
+
+  // The corrections and radio commands (dialogs of their own).
+  new CorrectionCommands(this);
 
   auto* stateTimer = new QTimer(this);
   connect(stateTimer, &QTimer::timeout, this, &CMainFrame::updateCommandStates);

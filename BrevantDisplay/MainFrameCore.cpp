@@ -55,12 +55,19 @@ bool MainFrameCore::sendCommand(const QByteArray& text, int delayMs) {
 
 bool MainFrameCore::writeRaw(const std::uint8_t* data, int length) {
   if (!data || length < 0) return false;
+  const QByteArray bytes(reinterpret_cast<const char*>(data), length);
+  return writeRawEchoing(bytes, bytes);
+}
+
+bool MainFrameCore::writeRawEchoing(const QByteArray& bytes, const QByteArray& echoText) {
   IReceiverLink* link = nullptr;
   if (m_connectionType == SerialOrUsb) link = m_serial ? m_serial : m_usb;
   else if (m_connectionType == Tcp && m_tcp && m_tcp->isConnected()) link = m_tcp;
   if (!link) return false;
-  if (!link->write(data, static_cast<std::size_t>(length))) return false;
-  echo(ApplicationState::instance().currentDocument(), data, static_cast<std::size_t>(length));
+  if (!link->write(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())))
+    return false;
+  echo(ApplicationState::instance().currentDocument(), reinterpret_cast<const std::uint8_t*>(echoText.constData()),
+       static_cast<std::size_t>(echoText.size()));
   return true;
 }
 
@@ -92,6 +99,12 @@ void MainFrameCore::offerGgaSentence(const char* sentence, std::size_t length) {
   } else {
     std::memcpy(m_gga.data(), sentence, length);
   }
+}
+
+void MainFrameCore::fillGgaUploadBuffer(const QByteArray& text) {
+  m_gga.fill('\0');
+  std::memcpy(m_gga.data(), text.constData(),
+              std::min<std::size_t>(static_cast<std::size_t>(text.size()), m_gga.size() - 1));
 }
 
 void MainFrameCore::setDeviceText(const QString& text) {

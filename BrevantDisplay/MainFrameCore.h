@@ -60,6 +60,8 @@ class MainFrameCore {
   bool sendCommand(const QByteArray& text, int delayMs = 50);
   // Writes bytes unchanged to the link of the connection type, with terminal echo.
   bool writeRaw(const std::uint8_t* data, int length);
+  // As writeRaw, with another text in the terminal echo (a password shown as asterisks).
+  bool writeRawEchoing(const QByteArray& bytes, const QByteArray& echoText);
 
   // --- Receive path: the single entry for every received block ---
   void routeReceivedBytes(const std::uint8_t* data, std::size_t length);
@@ -70,6 +72,8 @@ class MainFrameCore {
   // With a fixed position configured, the buffer takes this text instead of the receiver's sentence.
   void setFixedGgaText(const QByteArray& text) { m_fixedGga = text; }
   const char* ggaUploadBuffer() const { return m_gga.data(); }
+  // The correction source's own GGA text fills the buffer until the receiver sends a sentence.
+  void fillGgaUploadBuffer(const QByteArray& text);
 
   // --- Title and status ---
   void setDeviceText(const QString& text);

@@ -10,6 +10,7 @@
 
 #include "CMyObject.h"
 #include "TrackStateRecords.h"
+#include "configuration/Q15ModemSettings.h"
 
 class CLogObject;
 class IAttitudeSmoother;
@@ -85,6 +86,8 @@ class CTrackManager : public CMyObject {
   const QStringList& sourceList() const { return m_sourceList; }
   ISourceListListener* sourceListListener() const { return m_sourceListListener; }
   void setSourceListListener(ISourceListListener* listener) { m_sourceListListener = listener; }
+  // The modem and output settings of the Q15 dialog, kept while the program runs.
+  Q15ModemSettings& modemSettings() { return m_modemSettings; }
 
  private:
   void decodeBestPos(const std::uint8_t* bytes, std::size_t length);
@@ -117,4 +120,5 @@ class CTrackManager : public CMyObject {
   QString m_versionText;
   QStringList m_sourceList;
   ISourceListListener* m_sourceListListener = nullptr;
+  Q15ModemSettings m_modemSettings;
 };

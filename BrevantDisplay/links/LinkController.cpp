@@ -14,6 +14,7 @@
 #include "links/CSerialSocket.h"
 #include "links/CWinUsbIF.h"
 #include "links/DataFileReplay.h"
+#include "corrections/CorrectionRelay.h"
 #include "links/ITimer.h"
 #include "links/LibUsbBackend.h"
 #include "links/QtTimerFactory.h"
@@ -46,10 +47,15 @@ LinkController::LinkController(MainFrameCore* frame, ITimerFactory* timers, IClo
       m_timer11(m_timers->createTimer()) {
   m_identityTimer->setCallback([this] { onIdentityTick(); });
   m_timer9->setCallback([this] { m_correctionWatch.tick(); });
+  // The relay takes over timers 9 and 10; its messages go to the frame's prompt.
+  if (m_frame)
+    m_relay = std::make_unique<CorrectionRelay>(m_frame, m_timer9.get(), m_timer10.get(), &m_correctionWatch, m_timers,
+                                                m_clock, nullptr);
   m_replay->setDataHandler([this](const std::uint8_t* data, std::size_t length) { route(data, length); });
 }
 
 LinkController::~LinkController() {
+  m_relay.reset();
   m_deliveryDepth = 0;
   closeLinks();
 }
@@ -222,6 +228,7 @@ bool LinkController::userDisconnect() {
     return false;
   m_identityTimer->stop();
   m_pollCount = 0;
+  if (m_relay) m_relay->stop();
   if (m_stopCorrection) m_stopCorrection();
   closeLinks();
   if (!transferring()) {

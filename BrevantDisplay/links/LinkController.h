@@ -14,6 +14,7 @@
 #include "links/IUsbBackend.h"
 
 class CMyPort;
+class CorrectionRelay;
 class CSerialPort;
 class CSerialSocket;
 class CUsbPort;
@@ -107,6 +108,8 @@ class LinkController : public QObject {
   // What timer 9 runs: the rate pane and the 20-second no-data reconnect.
   CorrectionRateWatch& correctionWatch() { return m_correctionWatch; }
   ITimer* ggaUploadTimer() const { return m_timer10.get(); }
+  // The correction relay: runs on timers 9 and 10 and stops with the user disconnect.
+  CorrectionRelay* correctionRelay() const { return m_relay.get(); }
   ITimer* downloadWatchdogTimer() const { return m_timer11.get(); }
   ITimerFactory* timerFactory() const { return m_timers; }
   IClock* clock() const { return m_clock; }
@@ -177,6 +180,7 @@ class LinkController : public QObject {
   int m_pollCount = 0;
   RouteTiming m_routeTiming;
   CorrectionRateWatch m_correctionWatch;
+  std::unique_ptr<CorrectionRelay> m_relay;
 
   std::function<void(int)> m_onTcpResult;
   std::function<void()> m_onTcpClosed, m_onLost, m_clearFileList, m_stopCorrection;

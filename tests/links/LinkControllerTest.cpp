@@ -12,6 +12,9 @@
 #include "links/BaudRateSearch.h"
 #include "links/CSerialPort.h"
 #include "links/LinkController.h"
+#include "../corrections/FakeCaster.h"
+#include "../corrections/RelayFixture.h"
+#include "corrections/CorrectionRelay.h"
 
 using testframes::frame;
 
@@ -292,16 +295,67 @@ TEST_F(Controller, LinkSetupApplyStoresTheChoice) {
   EXPECT_EQ(links.replaySpeed(), 4);
 }
 
-TEST_F(Controller, TimerHooksExistForTheCorrectionAndDownloadWork) {
-  int ticks = 0;
-  links.correctionRateTimer()->setCallback([&] { ++ticks; });
-  links.correctionRateTimer()->start(LinkController::kCorrectionRatePeriodMs);
-  fake(links.correctionRateTimer())->tick();
-  EXPECT_EQ(ticks, 1);
-  EXPECT_EQ(links.correctionRateTimer()->periodMs(), 1000);
-  EXPECT_NE(links.ggaUploadTimer(), links.downloadWatchdogTimer());
-  EXPECT_EQ(LinkController::kGgaUploadPeriodMs, 5000);
-  EXPECT_EQ(LinkController::kDownloadWatchdogPeriodMs, 5000);
+// Timers 9 and 10 run the correction relay: corrections from a caster reach the receiver's serial
+// port (the pty), timer 9 shows their rate and reconnects a quiet caster stream after twenty
+// ticks, timer 10 uploads the GGA buffer, and the user disconnect ends the relay.
+TEST_F(Controller, TimersNineAndTenRunTheCorrectionRelay) {
+  ASSERT_TRUE(links.userConnect(false));
+  pumpFor(50);
+  pty.read(100);  // the connect's own commands
+  FakeCaster caster;
+  AnsweringChooser chooser;
+  CorrectionRelay* relay = links.correctionRelay();
+  ASSERT_NE(relay, nullptr);
+  relay->setSourceTableChooser(&chooser);
+  std::vector<QString> rates;
+  links.correctionWatch().setRateTextHandler([&](const QString& t) { rates.push_back(t); });
+  CorrectionSourceSettings s;
+  s.host = "127.0.0.1";
+  s.port = caster.port();
+  s.ntrip = true;
+  s.sendGga = true;
+  relay->connectSource(s);
+  FakeTimer* timer9 = fake(links.correctionRateTimer());
+  FakeTimer* timer10 = fake(links.ggaUploadTimer());
+  EXPECT_TRUE(timer9->isActive());
+  EXPECT_EQ(timer9->periodMs(), 1000);
+  ASSERT_TRUE(pumpUntil([&] { return relay->isStreaming(); }));
+  EXPECT_TRUE(timer10->isActive());
+  EXPECT_EQ(timer10->periodMs(), 5000);
+
+  QByteArray block(4000, '\0');
+  for (int i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
+  caster.send(block);
+  QByteArray atReceiver;
+  const QByteArray expected = CorrectionRelay::ntripModeCommand() + CorrectionRelay::autoModeCommand() + block;
+  pumpUntil([&] {
+    atReceiver += pty.read(5);
+    return atReceiver.size() >= expected.size();
+  });
+  EXPECT_EQ(atReceiver, expected);
+  timer9->tick();
+  EXPECT_EQ(rates.back(), "Diff 4000 B/S");
+
+  const QByteArray gga = "$GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,*76";
+  core.offerGgaSentence(gga.constData(), static_cast<std::size_t>(gga.size()));
+  timer10->tick();
+  ASSERT_TRUE(pumpUntil([&] { return caster.requests.back().endsWith(gga); }));
+
+  // The rate tick above was the first quiet second of twenty.
+  for (int i = 0; i < 18; ++i) timer9->tick();
+  pumpFor(20);
+  EXPECT_EQ(caster.connections, 2);
+  timer9->tick();
+  EXPECT_EQ(rates.back(), "Reconnect ...");
+  ASSERT_TRUE(pumpUntil([&] { return caster.connections == 3 && relay->isStreaming(); }));
+
+  ASSERT_TRUE(links.userDisconnect());
+  EXPECT_FALSE(relay->isActive());
+  EXPECT_FALSE(timer10->isActive());
+  const int connections = caster.connections;
+  for (int i = 0; i < 30; ++i) timer9->tick();
+  pumpFor(50);
+  EXPECT_EQ(caster.connections, connections);
 }
 
 }  // namespace
