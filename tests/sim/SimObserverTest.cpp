@@ -9,7 +9,7 @@ TEST(SimLogSet, KeepsEveryLogTurnedOnAsWritten) {
   keeper.seed({"BESTPOSB", "GPGGA"});
   const std::string commands =
       "log com2 rtcm1004b ontime 1\r\nLOG COM2,RTCM1033B,ONTIME,5\r\nlog version\r\nlog gpgga ontime 0.2\r\n"
-      "$$garbage\x01\x02\r\nunlog bestposb\r\nlog com2 rtcm1004b ontime 2 1\n";
+      "\xd3\x02\x05\x01\x02\x03\x04\x05\r\nunlog bestposb\r\nlog com2 rtcm1004b ontime 2 1\n";
   // Fed in pieces, as a link delivers.
   for (std::size_t at = 0; at < commands.size(); at += 7)
     keeper.feed(1, reinterpret_cast<const std::uint8_t*>(commands.data()) + at, std::min<std::size_t>(7, commands.size() - at));
