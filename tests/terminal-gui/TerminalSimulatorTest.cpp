@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <cstdio>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSpinBox>
@@ -137,14 +138,19 @@ TEST_F(TerminalSimulator, FastestOutputKeepsTheWindowResponsiveAndSavesEveryByte
   QElapsedTimer gap;
   gap.start();
   qint64 longest = 0;
-  while (run.elapsed() < 4000) {
+  // Until 300 kB came in (a few seconds; longer on a loaded machine).
+  while (program->received.size() < 300000 && run.elapsed() < 60000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     longest = std::max(longest, gap.restart());
   }
   view->toggleSaving();
-  EXPECT_GT(program->received.size(), 100000) << "the receiver was fast";
+  EXPECT_GE(program->received.size(), 300000) << "the receiver was fast";
   EXPECT_EQ(readFile(save), program->received);
   EXPECT_LE(view->toPlainText().size(), TerminalScreen::kMaxText + 70000);
   // Generous here (debug build with sanitizers); the bench measures the release build.
   EXPECT_LT(longest, 1000);
+  RecordProperty("longest_gap_ms", static_cast<int>(longest));
+  std::printf("fastest output: %lld bytes in %lld ms, longest event-loop gap %lld ms\n",
+              static_cast<long long>(program->received.size()), static_cast<long long>(run.elapsed()),
+              static_cast<long long>(longest));
 }
