@@ -128,8 +128,11 @@ TEST_F(TerminalSimulator, FileOf100kBArrivesByteForByte) {
 }
 
 TEST_F(TerminalSimulator, FastestOutputKeepsTheWindowResponsiveAndSavesEveryByte) {
-  start({QStringLiteral("--no-pace"), QStringLiteral("--speed"), QStringLiteral("50"), QStringLiteral("--seed"),
-         QStringLiteral("7")});
+  const QStringList receiver{QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--start"),
+                             QStringLiteral("2026-03-14 09:30:00")};
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  start(QStringList{QStringLiteral("--no-pace"), QStringLiteral("--speed"), QStringLiteral("50")} + receiver);
   view->show();
   const QString save = dir.filePath(QStringLiteral("fast.log"));
   ASSERT_TRUE(view->toggleSaving(save));
@@ -145,7 +148,22 @@ TEST_F(TerminalSimulator, FastestOutputKeepsTheWindowResponsiveAndSavesEveryByte
   }
   view->toggleSaving();
   EXPECT_GE(program->received.size(), 300000) << "the receiver was fast";
-  EXPECT_EQ(readFile(save), program->received);
+  const QByteArray saved = readFile(save);
+  EXPECT_EQ(saved, program->received);
+  // The same receiver recorded (same seed and start) holds the saved bytes as one unbroken piece:
+  // nothing was lost, doubled or reordered on the way from the receiver to the save file.
+  const QString recording = dir.filePath(QStringLiteral("same-seed.cnb"));
+  const qint64 simulatedSeconds = (sinceStart.elapsed() / 1000 + 10) * 50;
+  ASSERT_EQ(SimProcess::run(QStringList{QStringLiteral("--record"), recording, QStringLiteral("--duration"),
+                                        QString::number(simulatedSeconds)} + receiver,
+                            nullptr, 120000),
+            0);
+  const QByteArray recorded = readFile(recording);
+  const qsizetype firstSync = saved.indexOf("\xaa\x44\x12");
+  ASSERT_GE(firstSync, 0);
+  const qsizetype at = recorded.indexOf(saved.mid(firstSync, 256));
+  ASSERT_GE(at, 0) << "the saved stream is not in the recording";
+  EXPECT_TRUE(recorded.mid(at, saved.size() - firstSync) == saved.mid(firstSync));
   EXPECT_LE(view->toPlainText().size(), TerminalScreen::kMaxText + 70000);
   // Generous here (debug build with sanitizers); the bench measures the release build.
   EXPECT_LT(longest, 1000);
