@@ -183,3 +183,27 @@ TEST_F(WorkmodeSimulator, BadScriptsSendOnlyWhatTheyHold) {
   ProgramSide::pumpFor(200);
   EXPECT_EQ(readFile(capture), QByteArray("log version\r\n"));
 }
+
+TEST_F(WorkmodeSimulator, MelvaneWorkmodeOverASerialDevice) {
+#ifdef Q_OS_WIN
+  GTEST_SKIP() << "the simulator's serial port is a pseudo-terminal";
+#endif
+  const QString device = dir.filePath(QStringLiteral("ttyWORKMODE"));
+  ASSERT_TRUE(sim.start({QStringLiteral("--pty"), device, QStringLiteral("--baud"), QStringLiteral("115200"),
+                         QStringLiteral("--capture"), capture, QStringLiteral("--no-default-logs")},
+                        1))
+      << sim.errorText().toStdString();
+  const QString mode = dir.filePath(QStringLiteral("rover.txt"));
+  {
+    QFile f(mode);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("log com1 gpgga ontime 1\nzet set baudrate\n");
+  }
+  const ToolRun run = runTool(QStringLiteral("melvane-workmode"),
+                              {mode, QStringLiteral("--link"), device + QStringLiteral("@115200"), QStringLiteral("--baud"),
+                               QStringLiteral("9600"), QStringLiteral("--workdir"), dir.path()});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
+  EXPECT_EQ(run.stdoutText, QStringLiteral("log com1 gpgga ontime 1\ncom  9600\n"));
+  ProgramSide::pumpFor(300);
+  EXPECT_EQ(readFile(capture), QByteArray("log com1 gpgga ontime 1\r\ncom  9600\r\n"));
+}

@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<CSerialSocket> tcp;
   std::unique_ptr<CSerialPort> serial;
+  std::array<std::uint8_t, CMyPort::kRingSize> buffer{};  // a serial port's drained block
   if (o.link.startsWith(QLatin1String("tcp:"))) {
     const QString address = o.link.mid(4);
     const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
@@ -157,7 +158,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "melvane-workmode: cannot open %s\n", qPrintable(device));
       return 2;
     }
-    std::array<std::uint8_t, CMyPort::kRingSize> buffer{};
     serial->setArrivalHandler([&frame, &buffer](CMyPort* p) {
       const std::size_t n = p->drain(buffer.data());
       frame.routeReceivedBytes(buffer.data(), n);
