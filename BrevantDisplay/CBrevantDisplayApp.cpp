@@ -4,6 +4,7 @@
 
 #include "CMainFrame.h"
 #include "gui/ReceiverConfigurationCommands.h"
+#include "gui/TerminalPlugin.h"
 
 CBrevantDisplayApp::CBrevantDisplayApp(int& argc, char** argv) : QApplication(argc, argv) {
   // Settings root "Brevant Solution" (the registry key on Windows, the native file elsewhere).
@@ -33,6 +34,7 @@ bool CBrevantDisplayApp::initInstance(bool show) {
   if (m_language == 1) m_chineseLoaded = loadChinese(m_programTexts, m_toolkitTexts);
 
   m_frame = std::make_unique<CMainFrame>(nullptr, m_language, nullptr, m_scope);
+  TerminalPlugin::install(m_frame.get());
   m_frame->resize(1280, 800);
   m_frame->newDocument();
   ReceiverConfigurationCommands::install(m_frame.get());

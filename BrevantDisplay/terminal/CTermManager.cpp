@@ -19,7 +19,8 @@ void CTermManager::addSentChunk(CBrevantDisplayDoc* document, const std::uint8_t
 }
 
 void CTermManager::add(CBrevantDisplayDoc* document, bool sent, const std::uint8_t* data, std::size_t length) {
-  if (!data || length == 0) return;
+  // A chunk longer than the chunk buffer never reaches the view.
+  if (!data || length == 0 || length > kMaxChunk) return;
   if (m_chunks.size() >= kMaxChunks) m_chunks.pop_front();
   m_chunks.push_back({sent, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length))});
   if (document) document->updateAllViews(Hint::TerminalChunk, this);

@@ -17,6 +17,8 @@ class CTermManager : public CMyObject {
     QByteArray bytes;
   };
 
+  static constexpr std::size_t kMaxChunk = 65536;
+
   explicit CTermManager(MainFrameCore* frame);
   ~CTermManager() override;
 

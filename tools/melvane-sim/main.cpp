@@ -8,6 +8,9 @@
 
 #include "FirmwareImage.h"
 #include "LinkFaults.h"
+#include "LogSetKeeper.h"
+#include "ObserverOptions.h"
+#include "ReceivedCapture.h"
 #include "PtyLink.h"
 #include "SimCalendar.h"
 #include "SimClock.h"
@@ -99,8 +102,20 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   SimOptions o;
   QString error;
-  if (!o.parse(app.arguments(), &error)) {
+  // Observation options (--capture, --log-set) are taken out before the receiver's own.
+  ObserverOptions observe;
+  std::vector<std::string> rawArgs;
+  for (const QString& a : app.arguments()) rawArgs.push_back(a.toStdString());
+  std::string observeError;
+  if (!observe.take(rawArgs, &observeError)) {
+    std::fprintf(stderr, "%s\n", observeError.c_str());
+    return 2;
+  }
+  QStringList receiverArgs;
+  for (const std::string& a : rawArgs) receiverArgs << QString::fromStdString(a);
+  if (!o.parse(receiverArgs, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (error == SimOptions::usage()) std::fprintf(stderr, "%s", ObserverOptions::usage());
     return error == SimOptions::usage() ? 0 : 2;
   }
   const SimClock clock(o.startGpsMs, o.speed);
@@ -166,6 +181,24 @@ int main(int argc, char** argv) {
     }
     runner.addLink(pty.get());
     std::printf("listening pty %s -> %s\n", qPrintable(o.pty), qPrintable(pty->deviceName()));
+  }
+  // What the links receive, and the logs the clients turn on.
+  ReceivedCapture capture;
+  LogSetKeeper logSet;
+  if (!observe.capturePath.empty() && !capture.open(observe.capturePath)) {
+    std::fprintf(stderr, "melvane-sim: cannot write %s\n", observe.capturePath.c_str());
+    return 1;
+  }
+  logSet.seed(receiver.engine().scheduler().activeLogs());
+  logSet.setReportPath(observe.logSetPath);
+  logSet.writeReport();
+  for (SimLink* link : {static_cast<SimLink*>(tcp.get()), static_cast<SimLink*>(pty.get())}) {
+    if (!link) continue;
+    QObject::connect(link, &SimLink::received, &app, [&capture, &logSet, link](const QByteArray& bytes) {
+      const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+      capture.write(data, static_cast<std::size_t>(bytes.size()));
+      logSet.feed(link->port(), data, static_cast<std::size_t>(bytes.size()));
+    });
   }
   std::fflush(stdout);
 

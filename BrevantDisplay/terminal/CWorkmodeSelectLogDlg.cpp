@@ -1,0 +1,32 @@
+#include "CWorkmodeSelectLogDlg.h"
+
+#include <QDialogButtonBox>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "gui/OutputRowsWidget.h"
+
+CWorkmodeSelectLogDlg::CWorkmodeSelectLogDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("选择输出报文"));
+  m_rows = new OutputRowsWidget(WorkmodeCommandBuilder::outputRows(),
+                                {{0, QStringLiteral("差分数据: CMR")}, {2, QStringLiteral("RTCM2.3")},
+                                 {4, QStringLiteral("RTCM3")}, {9, QStringLiteral("RTD")},
+                                 {12, QStringLiteral("定位结果: NMEA")}, {23, QStringLiteral("Other")}});
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(m_rows);
+  scroll->setWidgetResizable(true);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(scroll);
+  layout->addWidget(buttons);
+  resize(420, 600);
+}
+
+WorkmodeCommandBuilder::OutputChoices CWorkmodeSelectLogDlg::choices() const {
+  WorkmodeCommandBuilder::OutputChoices c;
+  const std::vector<int> rates = m_rows->rates();
+  for (std::size_t r = 0; r < rates.size() && r < c.rows.size(); ++r) c.rows[r] = rates[r];
+  return c;
+}

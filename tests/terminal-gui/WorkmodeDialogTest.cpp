@@ -1,0 +1,198 @@
+// The work-mode dialog: the folder and its files (add, edit with a new name, delete, names that
+// would leave the folder), and a whole base-station work mode applied to the simulator from the
+// list, with the progress, the visible retry of a line the link does not take, and Stop.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "IPrompt.h"
+#include "ProgramSide.h"
+#include "ScriptedWorkmodePrompt.h"
+#include "SimTestSupport.h"
+#include "gui/CReceiverWorkmode.h"
+#include "gui/CWorkmodeEditor.h"
+#include "terminal/CWorkmodeBaseDlg.h"
+#include "terminal/CWorkmodeRoverDlg.h"
+#include "terminal/WorkmodeScriptEngine.h"
+#include "gui/OutputRowsWidget.h"
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class OkPrompt : public IPrompt {
+ public:
+  Answer ask(const QString& text, Buttons) override {
+    asked << text;
+    return AnswerOk;
+  }
+  QStringList asked;
+};
+
+}  // namespace
+
+TEST(WorkmodeDialog, FolderFilesAndNames) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("workmodes")));
+  {
+    QFile f(dir.filePath(QStringLiteral("workmodes/rover.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("  \r\nlog com1 gpgga ontime 1\r\n");
+  }
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("workmodes/folder.txt")));  // not a regular file
+  QString nextName, nextText;
+  OkPrompt questions;
+  CReceiverWorkmode::Options o;
+  o.workingDirectory = dir.path();
+  o.questions = &questions;
+  o.editor = [&](QString* name, QString* text) {
+    *name = nextName;
+    *text = nextText;
+    return true;
+  };
+  CReceiverWorkmode dialog(nullptr, nullptr, o);
+  ASSERT_EQ(dialog.list()->count(), 1);
+  EXPECT_EQ(dialog.store().modes().value(QStringLiteral("rover")), QStringLiteral("log com1 gpgga ontime 1\r\n"));
+  EXPECT_FALSE(dialog.applyButton()->isEnabled());
+
+  // Add through the real editor's rules: name a:b/c is abc, commas and semicolons go.
+  CWorkmodeEditor editor;
+  editor.nameEdit()->setText(QStringLiteral("a:b/c"));
+  editor.textEdit()->setPlainText(QStringLiteral("log com1,gpgga;ontime 1"));
+  editor.accept();
+  EXPECT_EQ(editor.result(), QDialog::Accepted);
+  nextName = editor.name();
+  nextText = editor.text();
+  dialog.addMode();
+  EXPECT_EQ(readFile(dir.filePath(QStringLiteral("workmodes/abc.txt"))), QByteArray("log com1gpggaontime 1\r\n"));
+  // Names that would leave the folder or open a device never become files.
+  for (const char* bad : {"..", "con", "nul.txt"}) {
+    CWorkmodeEditor e;
+    e.nameEdit()->setText(QString::fromLatin1(bad));
+    e.textEdit()->setPlainText(QStringLiteral("x"));
+    e.accept();
+    EXPECT_NE(e.result(), QDialog::Accepted) << bad;
+  }
+  // Renaming in the editor leaves two entries and two files.
+  dialog.selectMode(QStringLiteral("abc"));
+  nextName = QStringLiteral("abd");
+  nextText = QStringLiteral("log version\r\n");
+  dialog.editMode();
+  EXPECT_EQ(dialog.list()->count(), 3);
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("workmodes/abc.txt"))));
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("workmodes/abd.txt"))));
+  dialog.selectMode(QStringLiteral("abc"));
+  dialog.deleteMode();
+  EXPECT_EQ(questions.asked, QStringList{QStringLiteral("Delete abc?")});
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("workmodes/abc.txt"))));
+  EXPECT_EQ(dialog.list()->count(), 2);
+}
+
+TEST(WorkmodeDialog, MissingOrReadOnlyFolderIsNamed) {
+  QTemporaryDir dir;
+  CReceiverWorkmode::Options o;
+  o.workingDirectory = dir.path();
+  o.editor = [](QString* name, QString* text) {
+    *name = QStringLiteral("m");
+    *text = QStringLiteral("log version\r\n");
+    return true;
+  };
+  CReceiverWorkmode missing(nullptr, nullptr, o);
+  EXPECT_EQ(missing.list()->count(), 0);
+  EXPECT_TRUE(missing.notices()->toPlainText().contains(QStringLiteral("No work-mode folder")));
+  missing.addMode();
+  EXPECT_EQ(missing.list()->count(), 1) << "the entry shows until the dialog closes";
+  EXPECT_TRUE(missing.notices()->toPlainText().contains(QStringLiteral("Cannot write")));
+
+  // A file that cannot be written (a read-only folder; here a folder in the file's place, which
+  // stops root too) is named, and the other entries stay usable.
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("workmodes/m.txt")));
+  QFile::setPermissions(dir.filePath(QStringLiteral("workmodes")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  CReceiverWorkmode readOnly(nullptr, nullptr, o);
+  readOnly.addMode();
+  EXPECT_TRUE(readOnly.notices()->toPlainText().contains(QStringLiteral("Cannot write")));
+  QFile::setPermissions(dir.filePath(QStringLiteral("workmodes")),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(WorkmodeDialog, BaseStationAppliedToTheSimulator) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("workmodes")));
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("log")));
+  {
+    QFile f(dir.filePath(QStringLiteral("workmodes/base.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("zet log base.txt\r\nunlogall\r\nzet set comport\r\nzet fix position\r\nzet set base\r\n"
+            "log com1 bestposb ontime 1\r\nsaveconfig\r\n");
+  }
+  const QString capture = dir.filePath(QStringLiteral("capture.bin"));
+  const QString logSet = dir.filePath(QStringLiteral("logset.txt"));
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--capture"), capture,
+                         QStringLiteral("--log-set"), logSet}))
+      << sim.errorText().toStdString();
+  ProgramSide program;
+  ASSERT_TRUE(program.connectTo(sim.tcpPort()));
+  ScriptedWorkmodePrompt prompt;
+  prompt.port = QStringLiteral("COM2");
+  prompt.position = GeoPosition{39.98, 116.31, 60};
+  prompt.base->port = QStringLiteral("COM2");
+  prompt.base->formats[WorkmodeCommandBuilder::Rtcm3] = true;
+  CReceiverWorkmode::Options o;
+  o.workingDirectory = dir.path();
+  o.prompt = &prompt;
+  CReceiverWorkmode dialog(&program.frame, &program.doc, o);
+  dialog.selectMode(QStringLiteral("base"));
+  ASSERT_TRUE(dialog.applyButton()->isEnabled());
+  dialog.applyButton()->click();
+  EXPECT_FALSE(dialog.list()->isEnabled());
+  EXPECT_TRUE(dialog.stopButton()->isEnabled());
+  ASSERT_TRUE(ProgramSide::pumpUntil([&] { return !dialog.engine().isApplying(); }, 20000));
+  EXPECT_EQ(dialog.applyButton()->text(), QStringLiteral("Apply"));
+  EXPECT_TRUE(dialog.list()->isEnabled());
+  ProgramSide::pumpFor(300);
+  EXPECT_EQ(readFile(capture),
+            QByteArray("unlogall\r\nfix position 39.980000000 116.310000000 60.000\r\n"
+                       "log COM2 rtcm1004b ontime 1\r\nlog COM2 rtcm1104b ontime 1\r\nlog COM2 rtcm1012b ontime 1\r\n"
+                       "log COM2 rtcm1005b ontime 5\r\nlog COM2 rtcm1033b ontime 5\r\ncom COM2 115200\r\n"
+                       "log com1 bestposb ontime 1\r\nsaveconfig\r\n"));
+  EXPECT_EQ(readFile(logSet), QByteArray("RTCM1004B COM2 ONTIME 1\nRTCM1104B COM2 ONTIME 1\nRTCM1012B COM2 ONTIME 1\n"
+                                         "RTCM1005B COM2 ONTIME 5\nRTCM1033B COM2 ONTIME 5\nBESTPOSB COM1 ONTIME 1\n"));
+
+  // A link that does not take the line: the dialog names the waiting line, Stop ends it.
+  program.socket.close();
+  dialog.applyButton()->click();
+  ProgramSide::pumpFor(400);
+  EXPECT_TRUE(dialog.engine().isApplying());
+  EXPECT_TRUE(dialog.waitLine()->text().contains(QStringLiteral("Line 2"))) << dialog.waitLine()->text().toStdString();
+  dialog.stopButton()->click();
+  EXPECT_FALSE(dialog.engine().isApplying());
+  EXPECT_TRUE(dialog.applyButton()->isEnabled());
+}
+
+TEST(WorkmodeDialog, SetupDialogsGiveTheirChoices) {
+  CWorkmodeBaseDlg base;
+  base.portList()->setCurrentText(QStringLiteral("COM3"));
+  base.formatBox(WorkmodeCommandBuilder::Cmr)->setChecked(true);
+  EXPECT_EQ(WorkmodeCommandBuilder::base(base.choices()),
+            QByteArray("log COM3 cmrrefb ontime 5\r\nlog COM3 cmrobsb ontime 1\r\ncom COM3 115200\r\n"));
+  CWorkmodeRoverDlg rover;
+  EXPECT_FALSE(rover.outputPort()->isEnabled());
+  rover.outputEnabled()->setChecked(true);
+  EXPECT_TRUE(rover.outputPort()->isEnabled());
+  rover.rows()->setRate(14, WorkmodeCommandBuilder::Hz2);  // gpgst
+  EXPECT_EQ(WorkmodeCommandBuilder::rover(rover.choices()),
+            QByteArray("log COM1 gpgst ontime 0.5\r\ncom COM1 115200\r\n"));
+}
