@@ -13,19 +13,23 @@ constexpr std::size_t kMaxLoggedBytes = 1023;
 }  // namespace
 
 CDownloadManager::CDownloadManager(MainFrameCore* frame)
-    : m_frame(frame), m_decoder([this](const AnswerFrame& f) { onFrame(f); }) {}
+    : m_frame(frame), m_decoder([this](const AnswerFrame& f) { onFrame(f); }) {
+  setAnswerListener(AnswerGroup::Files, &m_files);
+}
 
 CDownloadManager::~CDownloadManager() = default;
 
 void CDownloadManager::onData(CBrevantDisplayDoc* document, const std::uint8_t* data, std::size_t length) {
   if (!data || length == 0) return;
   m_document = document;
+  m_files.setDocument(document);
   m_decoder.feed(data, length);
-  // The block decoder for binary file blocks (message 500) joins here with the downloads.
+  m_files.onBytes(data, length);  // file blocks (message 500) of a block-mode download
 }
 
 bool CDownloadManager::acceptFrame(const std::uint8_t* frame, std::size_t length) {
-  // Directory and download commands ("FM", "FW", "FB") get their own checks with the directory.
+  // Directory and download commands ("FM", "FW", "FB") are checked against the directory.
+  if (!m_files.acceptFrame(frame, length)) return false;
   return !m_extraCheck || m_extraCheck(frame, length);
 }
 
@@ -48,6 +52,7 @@ void CDownloadManager::resetDecoder() {
 void CDownloadManager::onFrame(const AnswerFrame& frame) {
   if (!frame.checksumOk) {
     logBadFrame(frame);
+    m_files.onBadFrame();
     return;
   }
   if (frame.address() & kAddressNotForUs) return;
