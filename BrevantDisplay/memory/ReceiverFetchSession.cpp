@@ -112,6 +112,7 @@ bool ReceiverFetchSession::openLink() {
       m_tcp->setDataHandler([this](const std::uint8_t* d, std::size_t n) { onReceived(d, n); });
       m_tcp->setConnectHandler([this](int code) {
         m_connected = code == 0;
+        m_connectAnswered = true;
         if (m_connected && m_reopening) {
           m_reopening = false;
           ++m_reopens;
@@ -156,7 +157,7 @@ bool ReceiverFetchSession::open(const Target& target, int timeoutMs, QString* er
     *error = QStringLiteral("cannot open %1").arg(target.device);
     return false;
   }
-  if (target.tcp && !waitUntil([this] { return m_connected; }, timeoutMs)) {
+  if (target.tcp && (!waitUntil([this] { return m_connectAnswered; }, timeoutMs) || !m_connected)) {
     *error = QStringLiteral("cannot connect to %1:%2").arg(target.host).arg(target.port);
     return false;
   }

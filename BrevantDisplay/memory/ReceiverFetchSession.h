@@ -70,6 +70,7 @@ class ReceiverFetchSession : public QObject {
   std::unique_ptr<IReceiverAnswerListener> m_counter;
   Target m_target;
   bool m_connected = false;
+  bool m_connectAnswered = false;  // the first connect attempt has its result
   bool m_reopening = false;
   int m_reopens = 0;
   int m_directoryAnswers = 0;
