@@ -27,7 +27,8 @@ const char kUsage[] =
     "  --delete ID    delete a file in the receiver\n"
     "  --erase        erase the whole receiver memory\n"
     "  --yes          answer yes to the questions (overwrite an existing file, erase)\n"
-    "  --watchdog MS  how often a stalled block download is checked (default 5000)\n";
+    "  --watchdog MS  how often a stalled block download is checked (default 5000)\n"
+    "  --ack-delay MS pause before each block acknowledgement (default 50, the write path's pause)\n";
 
 int usage(const char* why = nullptr) {
   if (why) std::fprintf(stderr, "melvane-fetch: %s\n", why);
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   bool block = false, yes = false;
   QString folder = QDir::currentPath();
   int watchdogMs = FileDownloader::kWatchdogPeriodMs;
+  int ackDelayMs = 50;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto setAction = [&](decltype(action) x) {
@@ -81,6 +83,10 @@ int main(int argc, char** argv) {
     } else if (a == "--watchdog" && i + 1 < args.size()) {
       watchdogMs = args[++i].toInt();
       if (watchdogMs <= 0) return usage("bad --watchdog");
+    } else if (a == "--ack-delay" && i + 1 < args.size()) {
+      bool ok = false;
+      ackDelayMs = args[++i].toInt(&ok);
+      if (!ok || ackDelayMs < 0) return usage("bad --ack-delay");
     } else {
       return usage(qPrintable(QStringLiteral("unknown argument %1").arg(a)));
     }
@@ -101,6 +107,7 @@ int main(int argc, char** argv) {
   session.setWatchdogPeriodMs(watchdogMs);
   FileDownloader& files = session.files();
   files.setProgress(&console);
+  files.setAcknowledgeDelayMs(ackDelayMs);
   if (!session.open(target, kConnectMs, &error)) {
     std::fprintf(stderr, "melvane-fetch: %s\n", qPrintable(error));
     return 1;
