@@ -157,6 +157,12 @@ TEST_F(ReceiverFilesView, DialogsShowAndReturnWhatTheUserSet) {
   map.resize(map.sizeHint());
   const QImage shot = map.grab().toImage();
   EXPECT_FALSE(shot.isNull());
+  // The grid shows the block states: the file head's cell is green.
+  if (!qEnvironmentVariableIsEmpty("MELVANE_SHOTS")) {
+    shot.save(qEnvironmentVariable("MELVANE_SHOTS") + "/memory-map.png");
+    view->resize(900, 300);
+    view->grab().save(qEnvironmentVariable("MELVANE_SHOTS") + "/file-list.png");
+  }
 
   CFileDownloadDlg* progress = view->progressDialog();
   progress->open("SIM1346A.cnb", 100);
