@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +280,64 @@ TEST(AntennaDlgTest, EditsTheCatalogueFileAndStoresTheChoice) {
   EXPECT_FALSE(editor.nameEdit()->isEnabled());
   editor.value(0)->setValue(150);  // held to 100 m
   EXPECT_DOUBLE_EQ(editor.antenna().r0(), 100.0);
+}
+
+}  // namespace
+
+#include <QProcess>
+#include <QTimer>
+
+namespace {
+
+TEST(LocalFileViewTest, ConvertsTheSelectedRowsWhileTheWindowKeepsRunning) {
+  clearSettings();
+  ScriptedPrompt prompt;
+  QTemporaryDir work;
+  // The conversion writes its smoothing log into the current folder.
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(work.path());
+  struct Back {
+    QString path;
+    ~Back() { QDir::setCurrent(path); }
+  } back{before};
+  const QString good = QDir(work.path()).filePath("SIMA346A_20261212080000.cnb");
+  QProcess sim;
+  sim.start(QStringLiteral(MELVANE_BIN_DIR "/melvane-sim"),
+            {"--no-default-logs", "--seed", "4", "--start", "2026-12-12 08:00:00", "--command", "log rangecmpb ontime 1",
+             "--command", "log rawephemb onchanged", "--record", good, "--duration", "300", "--banner"});
+  ASSERT_TRUE(sim.waitForFinished(120000));
+  {
+    QFile bad(QDir(work.path()).filePath("BAD0346A_20261212100000.cnb"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(5000, '\x5A'));
+  }
+  XRinex settings{QString()};
+  settings.setRinexCheckOutObs(0xF0000FFFu);
+  settings.setRinexVersion(1);
+  settings.setRinexSampleRate(0);  // every epoch
+  settings.setPathOfOutput(work.path());
+
+  CMainFrame frame(&prompt);
+  frame.setWorkFolder(work.path());
+  frame.newDocument();
+  auto* view = qobject_cast<CFileView*>(frame.openViewKind(CFileView::kViewKind));
+  ASSERT_NE(view, nullptr);
+  QTableWidget* t = view->table();
+  ASSERT_EQ(t->rowCount(), 2);
+  t->selectAll();
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(0);
+  EXPECT_EQ(view->convertSelected(), 1);
+  timer.stop();
+  EXPECT_GT(ticks, 10);  // events ran while the file converted
+  EXPECT_TRUE(view->isEnabled());
+  // Row 0 is BAD0... (sorted by name): its failure text; row 1 its epoch count and navigation records.
+  EXPECT_FALSE(t->item(0, CFileView::Epoch)->text().isEmpty());
+  EXPECT_GT(t->item(1, CFileView::Epoch)->text().toInt(), 250);
+  EXPECT_GT(t->item(1, CFileView::Ephemeris)->text().toInt(), 0);
+  EXPECT_TRUE(QFileInfo::exists(QDir(work.path()).filePath("SIMA346A_20261212080000.26O")));
 }
 
 }  // namespace
