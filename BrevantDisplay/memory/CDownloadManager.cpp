@@ -28,9 +28,10 @@ void CDownloadManager::onData(CBrevantDisplayDoc* document, const std::uint8_t* 
 }
 
 bool CDownloadManager::acceptFrame(const std::uint8_t* frame, std::size_t length) {
-  // Directory and download commands ("FM", "FW", "FB") are checked against the directory.
-  if (!m_files.acceptFrame(frame, length)) return false;
-  return !m_extraCheck || m_extraCheck(frame, length);
+  // A part holding frames back decides first, so a held-back download creates no file; then the
+  // directory and download commands ("FM", "FW", "FB") are checked against the directory.
+  if (m_extraCheck && !m_extraCheck(frame, length)) return false;
+  return m_files.acceptFrame(frame, length);
 }
 
 void CDownloadManager::setAnswerListener(AnswerGroup group, IReceiverAnswerListener* listener) {
