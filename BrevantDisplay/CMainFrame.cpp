@@ -38,6 +38,7 @@
 #include "gui/CommandIcons.h"
 #include "gui/MessageBoxPrompt.h"
 #include "gui/PlaceholderView.h"
+#include "gui/ReceiverMemoryHookup.h"
 #include "gui/ProjectIcons.h"
 #include "gui/ControllerLinks.h"
 #include "gui/CorrectionCommands.h"
@@ -125,6 +126,7 @@ CMainFrame::CMainFrame(IPrompt* prompt, int language, QWidget* parent, const App
   createPanes();
   registerDefaultViews();
   MonitoringPanes::install(this);
+  ReceiverMemoryHookup::install(this);
 
   setWorkPathText(m_settings.storedWorkFolder().isEmpty() ? QString::fromUtf8("工作路径未设置") : folder);
   setDeviceText(QString::fromUtf8("未知设备"));
@@ -151,9 +153,16 @@ void CMainFrame::createLinkController() {
     // The controller runs the user disconnect after a failure; the dialog closes either way.
     closeLinkSetup();
     QTimer::singleShot(0, this, &CMainFrame::updateCommandStates);
+    if (code == 0) QTimer::singleShot(0, this, [] { ReceiverMemoryHookup::linkRestored(); });
   });
-  links->setTcpClosedHandler([this] { QTimer::singleShot(0, this, &CMainFrame::updateCommandStates); });
-  links->setLinkLostHandler([this] { QTimer::singleShot(0, this, &CMainFrame::updateCommandStates); });
+  links->setTcpClosedHandler([this] {
+    QTimer::singleShot(0, this, &CMainFrame::updateCommandStates);
+    QTimer::singleShot(0, this, [] { ReceiverMemoryHookup::linkLost(); });  // a block download resumes
+  });
+  links->setLinkLostHandler([this] {
+    QTimer::singleShot(0, this, &CMainFrame::updateCommandStates);
+    QTimer::singleShot(0, this, [] { ReceiverMemoryHookup::linkLost(); });
+  });
   links->setWarningHandler([this](const QString& text) {
     if (prompt()) prompt()->ask(text, IPrompt::Ok);
   });

@@ -13,20 +13,25 @@ constexpr std::size_t kMaxLoggedBytes = 1023;
 }  // namespace
 
 CDownloadManager::CDownloadManager(MainFrameCore* frame)
-    : m_frame(frame), m_decoder([this](const AnswerFrame& f) { onFrame(f); }) {}
+    : m_frame(frame), m_decoder([this](const AnswerFrame& f) { onFrame(f); }) {
+  setAnswerListener(AnswerGroup::Files, &m_files);
+}
 
 CDownloadManager::~CDownloadManager() = default;
 
 void CDownloadManager::onData(CBrevantDisplayDoc* document, const std::uint8_t* data, std::size_t length) {
   if (!data || length == 0) return;
   m_document = document;
+  m_files.setDocument(document);
   m_decoder.feed(data, length);
-  // The block decoder for binary file blocks (message 500) joins here with the downloads.
+  m_files.onBytes(data, length);  // file blocks (message 500) of a block-mode download
 }
 
 bool CDownloadManager::acceptFrame(const std::uint8_t* frame, std::size_t length) {
-  // Directory and download commands ("FM", "FW", "FB") get their own checks with the directory.
-  return !m_extraCheck || m_extraCheck(frame, length);
+  // A part holding frames back decides first, so a held-back download creates no file; then the
+  // directory and download commands ("FM", "FW", "FB") are checked against the directory.
+  if (m_extraCheck && !m_extraCheck(frame, length)) return false;
+  return m_files.acceptFrame(frame, length);
 }
 
 void CDownloadManager::setAnswerListener(AnswerGroup group, IReceiverAnswerListener* listener) {
@@ -48,6 +53,7 @@ void CDownloadManager::resetDecoder() {
 void CDownloadManager::onFrame(const AnswerFrame& frame) {
   if (!frame.checksumOk) {
     logBadFrame(frame);
+    m_files.onBadFrame();
     return;
   }
   if (frame.address() & kAddressNotForUs) return;

@@ -19,6 +19,7 @@
 
 #include "CMyObject.h"
 #include "memory/AnswerFrameDecoder.h"
+#include "memory/FileDownloader.h"
 #include "memory/ReceiverIdentification.h"
 
 class CBrevantDisplayDoc;
@@ -46,7 +47,10 @@ class CDownloadManager : public CMyObject {
   using FrameCheck = std::function<bool(const std::uint8_t* frame, std::size_t length)>;
   void setExtraFrameCheck(FrameCheck check) { m_extraCheck = std::move(check); }
   // A receiver file transfer is running: the message manager and terminal are paused.
-  bool isTransferring() const { return m_downloading; }
+  bool isTransferring() const { return m_files.downloading(); }
+  // The receiver's files: directory, downloads, delete, edit, erase. It listens to the Files group
+  // unless another listener takes its place.
+  FileDownloader& files() { return m_files; }
 
   // Listeners are not owned; pass nullptr to unregister.
   void setAnswerListener(AnswerGroup group, IReceiverAnswerListener* listener);
@@ -66,13 +70,13 @@ class CDownloadManager : public CMyObject {
   void onIdentification(const QByteArray& payload);
 
   MainFrameCore* m_frame;
-  bool m_downloading = false;
   AnswerFrameDecoder m_decoder;
   CBrevantDisplayDoc* m_document = nullptr;  // the document of the block being decoded
   // Answer being joined: its code (empty when none) and the payload so far.
   QByteArray m_joinCode;
   QByteArray m_joined;
   ReceiverIdentification m_identification;
+  FileDownloader m_files{m_frame, &m_identification};
   FrameCheck m_extraCheck;
   std::array<IReceiverAnswerListener*, static_cast<std::size_t>(AnswerGroup::Count)> m_listeners{};
 };

@@ -5,10 +5,13 @@
 #include <random>
 #include <vector>
 
+#include "RandomDrop.h"
+
 struct FaultOptions {
   std::int64_t dropAfter = -1;   // bytes; < 0 off
   std::int64_t stallAfter = -1;  // bytes; < 0 off
   double corruptRate = 0.0;      // probability per byte
+  std::int64_t dropRandomMean = -1;  // bytes; > 0: cut after a random count per connection (RandomDrop)
   bool silent = false;
 };
 
@@ -29,4 +32,6 @@ class LinkFaults {
   std::mt19937_64 m_random;
   std::int64_t m_sent = 0;
   bool m_dropped = false;
+  RandomDrop m_randomDrop;
+  std::int64_t m_dropAt = -1;  // this connection's cut: --drop-after, or the random draw when sooner
 };

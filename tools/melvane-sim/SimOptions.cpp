@@ -61,6 +61,7 @@ QString SimOptions::usage() {
       "  --no-default-logs        start with no logs on\n"
       "  --no-pace                the serial port sends as fast as it can, not at its rate\n"
       "  --drop-after BYTES       cut each connection after BYTES sent\n"
+      "  --drop-random MEAN       cut each connection after a random count of 1..2*MEAN bytes\n"
       "  --stall-after BYTES      stop sending on each connection after BYTES\n"
       "  --corrupt RATE           flip a bit in a byte with probability RATE\n"
       "  --silent                 send nothing at all\n"
@@ -95,6 +96,7 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
   const QCommandLineOption noPaceO(QStringLiteral("no-pace"), {});
   const QCommandLineOption dropO(QStringLiteral("drop-after"), {}, QStringLiteral("BYTES"));
   const QCommandLineOption stallO(QStringLiteral("stall-after"), {}, QStringLiteral("BYTES"));
+  const QCommandLineOption dropRandomO(QStringLiteral("drop-random"), {}, QStringLiteral("MEAN"));
   const QCommandLineOption corruptO(QStringLiteral("corrupt"), {}, QStringLiteral("RATE"));
   const QCommandLineOption silentO(QStringLiteral("silent"), {});
   const QCommandLineOption recordO(QStringLiteral("record"), {}, QStringLiteral("FILE"));
@@ -109,7 +111,7 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
   const QCommandLineOption trajectoryO(QStringLiteral("trajectory"), {}, QStringLiteral("FILE"));
   const QCommandLineOption bannerO(QStringLiteral("banner"), {});
   p.addOptions({help, tcpO, ptyO, baudO, startO, navO, speedO, seedO, positionO, baselineO, motionO, serialO, commandO, noLogsO, noPaceO,
-                dropO, stallO, corruptO, silentO, recordO, durationO, listO, dumpO, radioO, flakyO, firmwareO, statsO,
+                dropO, dropRandomO, stallO, corruptO, silentO, recordO, durationO, listO, dumpO, radioO, flakyO, firmwareO, statsO,
                 trajectoryO, bannerO});
   p.addOption(settingsO);
   if (!p.parse(arguments)) {
@@ -223,6 +225,7 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
   defaultLogs = !p.isSet(noLogsO);
   pace = !p.isSet(noPaceO);
   if (p.isSet(dropO) && !integer(dropO, 0, &faults.dropAfter)) return false;
+  if (p.isSet(dropRandomO) && !integer(dropRandomO, 1, &faults.dropRandomMean)) return false;
   if (p.isSet(stallO) && !integer(stallO, 0, &faults.stallAfter)) return false;
   if (p.isSet(corruptO)) {
     bool ok = false;
