@@ -9,12 +9,12 @@
 
 namespace {
 
-struct Run {
+struct ToolResult {
   int code = -1;
   QString out, err;
 };
 
-Run tool(const QString& name, const QStringList& args) {
+ToolResult tool(const QString& name, const QStringList& args) {
   QTemporaryDir store;
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -38,13 +38,13 @@ TEST(ToolCommandLine, HelpVersionAndUnknownOptions) {
       ADD_FAILURE() << "build " << c.name << " first";
       continue;
     }
-    const Run help = tool(c.name, {"--help"});
+    const ToolResult help = tool(c.name, {"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_FALSE((help.out + help.err).trimmed().isEmpty());
-    const Run version = tool(c.name, {"--version"});
+    const ToolResult version = tool(c.name, {"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.trimmed(), QString::fromLatin1(c.name) + " " + MELVANE_VERSION_TEXT);
-    const Run unknown = tool(c.name, {"--no-such-option"});
+    const ToolResult unknown = tool(c.name, {"--no-such-option"});
     EXPECT_EQ(unknown.code, c.unknownOptionCode) << unknown.err.toStdString();
   }
 }
@@ -53,13 +53,13 @@ TEST(ToolCommandLine, HelpVersionAndUnknownOptions) {
 TEST(ToolCommandLine, OptionValuesWithEqualsSign) {
   QTemporaryDir dir;
   const QString input = QStringLiteral(MELVANE_SHARED_DATA "/oemv_200911218.gps");
-  const Run spaced = tool("melvane-convert", {"-j", "1", "--smooth", "100", "--interval", "5", "-o", dir.filePath("a"), input});
-  const Run joined = tool("melvane-convert", {"--jobs=1", "--smooth=100", "--interval=5", "--output=" + dir.filePath("b"), input});
+  const ToolResult spaced = tool("melvane-convert", {"-j", "1", "--smooth", "100", "--interval", "5", "-o", dir.filePath("a"), input});
+  const ToolResult joined = tool("melvane-convert", {"--jobs=1", "--smooth=100", "--interval=5", "--output=" + dir.filePath("b"), input});
   EXPECT_EQ(spaced.code, 0) << spaced.err.toStdString();
   EXPECT_EQ(joined.code, 0) << joined.err.toStdString();
   EXPECT_TRUE(spaced.out.contains(": 10 epochs")) << spaced.out.toStdString();
   EXPECT_EQ(QString(joined.out).replace(dir.filePath("b"), "X"), QString(spaced.out).replace(dir.filePath("a"), "X"));
-  const Run decode = tool("melvane-decode", {input, "--seconds=3"});
+  const ToolResult decode = tool("melvane-decode", {input, "--seconds=3"});
   EXPECT_EQ(decode.code, 0) << decode.err.toStdString();
   EXPECT_EQ(tool("melvane-decode", {input, "--seconds=0"}).code, 1);
 }

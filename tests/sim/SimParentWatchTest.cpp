@@ -26,13 +26,25 @@ bool alive(qint64 pid) {
   return close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'Z';
 }
 
-// A shell starts the simulator in the background, prints its process id and waits for it.
+// A shell starts the simulator in the background, prints its process id and waits for it; the
+// simulator's "listening" line (on the shell's output) says it has started.
 qint64 startUnderShell(QProcess& shell, const QStringList& simArguments) {
   shell.start(QStringLiteral("/bin/sh"),
-              QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" >/dev/null & echo $!; wait"), SimProcess::program()} +
+              QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" & echo $!; wait"), SimProcess::program()} +
                   simArguments);
-  if (!shell.waitForStarted(5000) || !shell.waitForReadyRead(10000)) return 0;
-  return shell.readLine().trimmed().toLongLong();
+  if (!shell.waitForStarted(5000)) return 0;
+  qint64 pid = 0;
+  QByteArray out;
+  const QDeadlineTimer deadline(30000);
+  while (!deadline.hasExpired() && !out.contains("listening")) {
+    if (!shell.canReadLine()) shell.waitForReadyRead(200);
+    while (shell.canReadLine()) {
+      const QByteArray line = shell.readLine();
+      out += line;
+      if (pid == 0) pid = line.trimmed().toLongLong();
+    }
+  }
+  return out.contains("listening") ? pid : 0;
 }
 
 TEST(SimParentWatch, KilledParentEndsTheSimulatorOnlyWithTheOption) {
@@ -48,7 +60,6 @@ TEST(SimParentWatch, KilledParentEndsTheSimulatorOnlyWithTheOption) {
     QProcess shell;
     const qint64 sim = startUnderShell(shell, args);
     ASSERT_GT(sim, 0);
-    QThread::msleep(500);  // listening
     ASSERT_TRUE(alive(sim));
     shell.kill();  // SIGKILL: the parent cannot stop its child
     ASSERT_TRUE(shell.waitForFinished(5000));

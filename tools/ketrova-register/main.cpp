@@ -31,7 +31,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(parser.helpText().replace(QCoreApplication::arguments().constFirst(), QCoreApplication::applicationName())), stdout);
         return 0;
     }
     if (parser.isSet(version)) {

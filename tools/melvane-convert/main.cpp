@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
   workerO.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(workerO);
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("raw data or RINEX observation files"), QStringLiteral("FILE..."));
-  const QString usage = parser.helpText();
+  // The usage line names the program, not the path it was started by (the manual page shows it too).
+  const QString usage = parser.helpText().replace(QCoreApplication::arguments().constFirst(), QCoreApplication::applicationName());
   if (!parser.parse(app.arguments())) return fail(parser.errorText().toStdString() + "\n" + usage.toStdString());
   if (parser.isSet(helpO)) {
     std::fputs(qPrintable(usage), stdout);

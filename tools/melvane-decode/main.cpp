@@ -68,7 +68,7 @@ bool parse(const QStringList& args, Options& options, QString& error, bool& exit
     return false;
   }
   if (parser.isSet(help)) {
-    std::fputs(qPrintable(parser.helpText()), stdout);
+    std::fputs(qPrintable(parser.helpText().replace(QCoreApplication::arguments().constFirst(), QCoreApplication::applicationName())), stdout);
     exitNow = true;
     return true;
   }
