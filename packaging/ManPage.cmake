@@ -9,6 +9,8 @@ if(help STREQUAL "")
   set(help "${err}")  # a tool that prints its help on standard error
 endif()
 string(REGEX REPLACE "\n+$" "" help "${help}")
+# A usage line with the path the program was started by names the program instead.
+string(REPLACE "${TOOL}" "${NAME}" help "${help}")
 # roff: a backslash is written \e; a line starting with a dot or an apostrophe is escaped with \&.
 string(REPLACE "\\" "\\e" help "${help}")
 string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" help "${help}")

@@ -7,6 +7,12 @@ set(MELVANE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(melvane_install_tool target summary)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  melvane_manual_page(${target} "${summary}")
+  set_property(GLOBAL APPEND PROPERTY MELVANE_INSTALLED_TOOLS ${target})
+endfunction()
+
+# The manual page of a program (section 1) from its --help text.
+function(melvane_manual_page target summary)
   set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
@@ -16,5 +22,4 @@ function(melvane_install_tool target summary)
     COMMENT "Manual page of ${target}" VERBATIM)
   add_custom_target(${target}-manpage ALL DEPENDS ${page}.gz)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  set_property(GLOBAL APPEND PROPERTY MELVANE_INSTALLED_TOOLS ${target})
 endfunction()
