@@ -13,6 +13,9 @@ endfunction()
 
 # The manual page of a program (section 1) from its --help text.
 function(melvane_manual_page target summary)
+  if(NOT UNIX OR APPLE)
+    return()  # manual pages belong to the Debian package (gzip, man1)
+  endif()
   set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
