@@ -52,25 +52,30 @@ CLinkSetupDlg::CLinkSetupDlg(ILinkSetupHost* host, bool autoDetect, QWidget* par
   m_baud = new QComboBox(this);
   for (int rate : kBaudRates) m_baud->addItem(QString::number(rate));
   grid->addWidget(m_baud, 1, 3);
+  // The attached USB devices; the one chosen is the receiver the "USB" port opens.
+  grid->addWidget(new QLabel(QStringLiteral("USB"), this), 2, 0);
+  m_usbDevice = new QComboBox(this);
+  m_usbDevice->setObjectName(QStringLiteral("usbDevice"));
+  grid->addWidget(m_usbDevice, 2, 1, 1, 3);
 
-  addType(1, tr("TCP Client"), 2);
-  grid->addWidget(new QLabel(tr("Server"), this), 3, 0);
+  addType(1, tr("TCP Client"), 3);
+  grid->addWidget(new QLabel(tr("Server"), this), 4, 0);
   m_server = new QLineEdit(this);
-  grid->addWidget(m_server, 3, 1);
-  grid->addWidget(new QLabel(tr("Port"), this), 3, 2);
+  grid->addWidget(m_server, 4, 1);
+  grid->addWidget(new QLabel(tr("Port"), this), 4, 2);
   m_tcpPort = new QSpinBox(this);
   m_tcpPort->setRange(0, 65535);
-  grid->addWidget(m_tcpPort, 3, 3);
+  grid->addWidget(m_tcpPort, 4, 3);
 
-  addType(3, tr("Data File"), 4);
+  addType(3, tr("Data File"), 5);
   m_file = new QLineEdit(this);
   m_file->installEventFilter(this);
-  grid->addWidget(m_file, 5, 0, 1, 4);
+  grid->addWidget(m_file, 6, 0, 1, 4);
   m_speed = new QSlider(Qt::Horizontal, this);
   m_speed->setRange(1, 20);
-  grid->addWidget(m_speed, 6, 0, 1, 3);
+  grid->addWidget(m_speed, 7, 0, 1, 3);
   m_speedText = new QLabel(rateText(20), this);
-  grid->addWidget(m_speedText, 6, 3);
+  grid->addWidget(m_speedText, 7, 3);
 
   auto* buttons = new QHBoxLayout;
   layout->addLayout(buttons);
@@ -98,6 +103,11 @@ CLinkSetupDlg::CLinkSetupDlg(ILinkSetupHost* host, bool autoDetect, QWidget* par
   if (at >= 0) m_port->setCurrentIndex(at);
   else if (!now.portText.isEmpty()) m_port->setEditText(now.portText);
   m_baud->setCurrentIndex(std::clamp(now.baudIndex, 0, 9));
+  const std::vector<UsbDeviceList::Row> usb = m_host->usbDevices();
+  for (const UsbDeviceList::Row& r : usb)
+    m_usbDevice->addItem(r.text, QVariant((static_cast<uint>(r.id.vendor) << 16) | r.id.product));
+  m_usbDevice->setCurrentIndex(UsbDeviceList::selectedRow(usb));
+  connect(m_usbDevice, &QComboBox::currentIndexChanged, this, &CLinkSetupDlg::onUsbDeviceChosen);
 
   connect(m_types, &QButtonGroup::idClicked, this, &CLinkSetupDlg::updateEnabling);
   connect(m_port, &QComboBox::currentTextChanged, this, &CLinkSetupDlg::updateEnabling);
@@ -138,6 +148,7 @@ void CLinkSetupDlg::updateEnabling() {
   const int type = connectionType();
   const bool usb = m_port->currentText().trimmed() == QStringLiteral("USB");
   m_port->setEnabled(type == 0);
+  m_usbDevice->setEnabled(type == 0 && m_usbDevice->count() > 0);
   m_baud->setEnabled(type == 0 && !usb);
   m_server->setEnabled(type == 1);
   m_tcpPort->setEnabled(type == 1);
@@ -153,12 +164,28 @@ void CLinkSetupDlg::onSearchFinished(bool found) {
   if (found) accept();
 }
 
+void CLinkSetupDlg::onUsbDeviceChosen() {
+  m_usbPicked = true;
+  // A listed device is attached: choosing it offers "USB" in the port list at once.
+  if (m_usbDevice->currentIndex() >= 0 && m_port->findText(QStringLiteral("USB")) < 0) m_port->insertItem(0, QStringLiteral("USB"));
+}
+
+void CLinkSetupDlg::storeUsbChoice() {
+  // Stored when the user chose a device, or opens the USB port with the one selected.
+  if (connectionType() != 0 || m_usbDevice->currentIndex() < 0) return;
+  if (!m_usbPicked && m_port->currentText().trimmed() != QStringLiteral("USB")) return;
+  const uint key = m_usbDevice->currentData().toUInt();
+  m_host->chooseUsbDevice({static_cast<std::uint16_t>(key >> 16), static_cast<std::uint16_t>(key & 0xFFFF)});
+}
+
 void CLinkSetupDlg::applyAndClose() {
+  storeUsbChoice();
   m_host->apply(choice());
   done(QDialog::Accepted);
 }
 
 void CLinkSetupDlg::accept() {
+  storeUsbChoice();
   m_host->apply(choice());
   if (!m_host->isConnected()) m_host->connectFromSetup();
   // A TCP link reports its result later; the dialog stays open until it is connected.

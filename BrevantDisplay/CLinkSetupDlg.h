@@ -33,6 +33,7 @@ class CLinkSetupDlg : public QDialog {
   QRadioButton* typeButton(int type) const;
   QComboBox* portCombo() const { return m_port; }
   QComboBox* baudCombo() const { return m_baud; }
+  QComboBox* usbDeviceCombo() const { return m_usbDevice; }
   QLineEdit* hostEdit() const { return m_server; }
   QSpinBox* tcpPortEdit() const { return m_tcpPort; }
   QLineEdit* fileEdit() const { return m_file; }
@@ -53,11 +54,14 @@ class CLinkSetupDlg : public QDialog {
  private:
   void updateEnabling();
   void onSearchFinished(bool found);
+  void onUsbDeviceChosen();
+  void storeUsbChoice();
 
   ILinkSetupHost* m_host;
   QButtonGroup* m_types = nullptr;
   QComboBox* m_port = nullptr;
   QComboBox* m_baud = nullptr;
+  QComboBox* m_usbDevice = nullptr;
   QLineEdit* m_server = nullptr;
   QSpinBox* m_tcpPort = nullptr;
   QLineEdit* m_file = nullptr;
@@ -68,5 +72,6 @@ class CLinkSetupDlg : public QDialog {
   QPushButton* m_cancel = nullptr;
   bool m_searching = false;
   bool m_choosing = false;
+  bool m_usbPicked = false;  // the user chose a USB device in this dialog
   std::function<QString()> m_chooseFile;
 };

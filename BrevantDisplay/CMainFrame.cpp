@@ -33,6 +33,7 @@
 #include "CLeftList.h"
 #include "CLinkSetupDlg.h"
 #include "CProjectConfig.h"
+#include "CRinexToBinexDlg.h"
 #include "IDocumentView.h"
 #include "gui/CChildFrame.h"
 #include "gui/CommandIcons.h"
@@ -346,6 +347,7 @@ void CMainFrame::createActions() {
   lang->setToolTip(tr("Switch the interface language"));
   makeAction(CmdFileRecordMode, tr("File Record Mode"));
   makeAction(CmdFileRecoverMode, tr("File Recovery Mode"));
+  makeAction(CmdRinexToBinex, tr("Rinex > Binex"));
 
   m_lookGroup = new QActionGroup(this);
   for (const auto& [command, name] : styleCommands()) {
@@ -385,6 +387,9 @@ void CMainFrame::createMenus() {
   radio->addAction(action(CmdQ17Radio));
   radio->addAction(action(CmdRdx));
 
+  QMenu* rinex = menuBar()->addMenu(tr("Rine&x"));
+  rinex->addAction(action(CmdRinexToBinex));
+
   QMenu* view = menuBar()->addMenu(tr("&View"));
   for (int cmd : {int(CmdShortcutsBar), int(CmdPvtView), int(CmdSkyView), int(CmdSkyViewSecondary),
                   int(CmdAttitudeView), int(CmdCurveView), int(CmdTimeView)})
@@ -416,6 +421,7 @@ void CMainFrame::createToolBar() {
   bar->addAction(action(CmdDisconnectToolbar));
   bar->addSeparator();
   bar->addAction(action(CmdTerminal));
+  bar->addAction(action(CmdRinexToBinex));
   bar->addSeparator();
   bar->addAction(action(CmdLanguage));
   // The customize entry: which toolbar commands are shown.
@@ -576,6 +582,13 @@ void CMainFrame::runCommand(int command) {
                              .arg(QCoreApplication::applicationVersion()));
       break;
     case CmdLanguage: switchLanguage(); break;
+    case CmdRinexToBinex: {
+      // Modeless: the converter runs while the rest of the window stays usable.
+      auto* dialog = new CRinexToBinexDlg(this);
+      dialog->setAttribute(Qt::WA_DeleteOnClose);
+      dialog->show();
+      break;
+    }
     case CmdFileRecordMode:
     case CmdFileRecoverMode:
       if (m_handlers.contains(command)) break;  // the file manager's mode switch notifies itself

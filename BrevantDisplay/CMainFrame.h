@@ -42,6 +42,7 @@ class CMainFrame : public QMainWindow, public MainFrameCore {
     CmdShortcutsBar = 32864, CmdAttitudeView = 311, CmdSkyView = 310, CmdSkyViewSecondary = 32914,
     CmdPvtView = 100, CmdCurveView = 32916, CmdTimeView = 32874,
     CmdAbout = 57664, CmdLanguage = 32790, CmdFileRecordMode = 32793, CmdFileRecoverMode = 32794,
+    CmdRinexToBinex = 32875,
   };
   // The six monitoring panes, by their show/hide command.
   static constexpr int kPaneCommands[6] = {CmdPvtView, CmdSkyView, CmdSkyViewSecondary,

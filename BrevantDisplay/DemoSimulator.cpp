@@ -24,7 +24,10 @@ bool DemoSimulator::start(const QString& program, const QStringList& extraArgume
   m_process = std::make_unique<QProcess>();
   m_process->setProcessChannelMode(QProcess::SeparateChannels);
   m_process->setProgram(program);
-  m_process->setArguments(QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")} + extraArguments);
+  // The simulator also ends by itself when the program is gone without stopping it (killed).
+  m_process->setArguments(QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"),
+                                      QStringLiteral("--exit-with-parent")} +
+                          extraArguments);
   m_process->start(QIODevice::ReadOnly);
   if (!m_process->waitForStarted(timeoutMs)) {
     m_error = QStringLiteral("cannot start %1: %2").arg(program, m_process->errorString());

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "DemoSimulator.h"
+#include "TerminationSignals.h"
 
 #include "CBrevantDisplayApp.h"
 #include "CLeftList.h"
@@ -110,6 +111,8 @@ int main(int argc, char* argv[]) {
   }
   if (!app.initInstance(!screenshot)) return 1;
   if (demo.running()) app.mainFrame()->userConnect();
+  // A kill, Ctrl+C or a closed terminal ends the program as closing it does, demo simulator included.
+  const TerminationSignals quitOnSignals([] { QCoreApplication::quit(); });
   const int result = screenshot ? takeScreenshot(app, args) : app.exec();
   // The link closes before the simulator goes.
   if (IFrameLinks* links = app.mainFrame()->frameLinks()) links->closeLinks();

@@ -72,3 +72,9 @@ void ControllerLinks::stopBaudSearch() {
   m_search->setIndexChangedHandler(nullptr);
   m_search->setFinishedHandler(nullptr);
 }
+
+std::vector<UsbDeviceList::Row> ControllerLinks::usbDevices() {
+  return UsbDeviceList::rows(m_links->usbDevices(), m_links->usbChoice());
+}
+
+void ControllerLinks::chooseUsbDevice(IUsbBackend::DeviceId id) { m_links->chooseUsbDevice(id, *m_settings); }

@@ -31,6 +31,8 @@ class ControllerLinks : public IFrameLinks, public ILinkSetupHost {
   void startBaudSearch(std::function<void(int index)> indexChanged,
                        std::function<void(bool found)> finished) override;
   void stopBaudSearch() override;
+  std::vector<UsbDeviceList::Row> usbDevices() override;
+  void chooseUsbDevice(IUsbBackend::DeviceId id) override;
   BaudRateSearch* baudSearch() const { return m_search.get(); }
 
  private:

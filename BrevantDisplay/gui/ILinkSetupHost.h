@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
+
+#include "links/UsbDeviceList.h"
 
 class ILinkSetupHost {
  public:
@@ -32,4 +35,7 @@ class ILinkSetupHost {
   virtual void startBaudSearch(std::function<void(int index)> indexChanged,
                                std::function<void(bool found)> finished) = 0;
   virtual void stopBaudSearch() = 0;
+  // The attached USB devices as the dialog lists them, and storing the user's choice of the receiver.
+  virtual std::vector<UsbDeviceList::Row> usbDevices() { return {}; }
+  virtual void chooseUsbDevice(IUsbBackend::DeviceId) {}
 };

@@ -3,6 +3,8 @@
 // open its bulk pipes, blocking bulk reads with a time limit, bulk writes. The real one is libusb
 // (LibUsbBackend); tests use a fake.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class IUsbBackend {
  public:
@@ -12,12 +14,22 @@ class IUsbBackend {
     bool isNull() const { return vendor == 0 && product == 0; }
   };
 
+  // One attached device as the link setup lists it.
+  struct DeviceInfo {
+    DeviceId id;
+    std::string product;       // the device's product string; empty when it cannot be read
+    std::string manufacturer;  // the same for the manufacturer
+    bool bulkPair = false;     // interface 0 has a bulk-in and a bulk-out pipe (what the link needs)
+  };
+
   static constexpr int kTimeout = 0;  // bulkRead: nothing arrived within the time limit
   static constexpr int kError = -1;   // the device failed or went away
 
   virtual ~IUsbBackend() = default;
   // Whether a device with these ids is attached (it need not be openable).
   virtual bool isPresent(DeviceId id) = 0;
+  // Every attached device (a layer that cannot list them gives none).
+  virtual std::vector<DeviceInfo> listDevices() { return {}; }
   // Opens the device, claims interface 0 and finds its bulk-in (address bit 7 set) and bulk-out pipes.
   virtual bool open(DeviceId id) = 0;
   virtual void close() = 0;

@@ -24,6 +24,46 @@ bool LibUsbBackend::isPresent(DeviceId id) {
   return found;
 }
 
+std::vector<IUsbBackend::DeviceInfo> LibUsbBackend::listDevices() {
+  std::vector<DeviceInfo> out;
+  if (!m_context) return out;
+  libusb_device** list = nullptr;
+  const ssize_t count = libusb_get_device_list(m_context, &list);
+  for (ssize_t i = 0; i < count; ++i) {
+    libusb_device_descriptor d{};
+    if (libusb_get_device_descriptor(list[i], &d) != 0) continue;
+    DeviceInfo info;
+    info.id = {d.idVendor, d.idProduct};
+    // Interface 0 of the first configuration: does it offer the bulk pair the link claims?
+    libusb_config_descriptor* config = nullptr;
+    if (libusb_get_config_descriptor(list[i], 0, &config) == 0 && config->bNumInterfaces > 0 &&
+        config->interface[0].num_altsetting > 0) {
+      bool in = false, out = false;
+      const libusb_interface_descriptor& alt = config->interface[0].altsetting[0];
+      for (int e = 0; e < alt.bNumEndpoints; ++e) {
+        const libusb_endpoint_descriptor& ep = alt.endpoint[e];
+        if ((ep.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) != LIBUSB_TRANSFER_TYPE_BULK) continue;
+        ((ep.bEndpointAddress & LIBUSB_ENDPOINT_IN) ? in : out) = true;
+      }
+      info.bulkPair = in && out;
+    }
+    if (config) libusb_free_config_descriptor(config);
+    // The texts need the device opened, which the user may not be allowed to: then they stay empty.
+    libusb_device_handle* handle = nullptr;
+    if ((d.iProduct || d.iManufacturer) && libusb_open(list[i], &handle) == 0) {
+      unsigned char text[256];
+      if (d.iProduct && libusb_get_string_descriptor_ascii(handle, d.iProduct, text, sizeof text) > 0)
+        info.product = reinterpret_cast<const char*>(text);
+      if (d.iManufacturer && libusb_get_string_descriptor_ascii(handle, d.iManufacturer, text, sizeof text) > 0)
+        info.manufacturer = reinterpret_cast<const char*>(text);
+      libusb_close(handle);
+    }
+    out.push_back(std::move(info));
+  }
+  if (list) libusb_free_device_list(list, 1);
+  return out;
+}
+
 bool LibUsbBackend::open(DeviceId id) {
   if (m_handle) return true;
   if (!m_context || id.isNull()) return false;

@@ -15,6 +15,7 @@ class LibUsbBackend : public IUsbBackend {
   LibUsbBackend& operator=(const LibUsbBackend&) = delete;
 
   bool isPresent(DeviceId id) override;
+  std::vector<DeviceInfo> listDevices() override;
   bool open(DeviceId id) override;
   void close() override;
   bool isOpen() const override { return m_handle != nullptr; }

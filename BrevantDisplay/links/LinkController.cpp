@@ -206,6 +206,9 @@ bool LinkController::connectReplay() {
 
 bool LinkController::userConnect(bool fromMenu) {
   clearFileList();
+  // OK in the link setup dialog also forgets the receiver's identity: the link may now lead to
+  // another receiver, which the identity poll must ask for (a file transfer keeps its text).
+  if (!fromMenu && m_frame && !transferring()) m_frame->setDeviceText(unknownDeviceText());
   notifyHint(1124);
   if (!connectLink()) return false;
   if (fromMenu && (m_autoRefresh & 1) && m_frame) {
@@ -301,6 +304,21 @@ bool LinkController::usbPresent() {
   if (!m_usbFactory || (m_usbPreferred.isNull() && m_usbFallback.isNull())) return false;
   std::unique_ptr<IUsbBackend> backend = m_usbFactory();
   return backend && CUsbPort::probe(*backend, m_usbPreferred, m_usbFallback);
+}
+
+std::vector<IUsbBackend::DeviceInfo> LinkController::usbDevices() {
+  if (!m_usbFactory) return {};
+  std::unique_ptr<IUsbBackend> backend = m_usbFactory();
+  return backend ? backend->listDevices() : std::vector<IUsbBackend::DeviceInfo>{};
+}
+
+void LinkController::chooseUsbDevice(IUsbBackend::DeviceId id, AppSettings& settings) {
+  if (id.isNull()) return;
+  m_usbPreferred = id;
+  AppSettings::UsbIds ids = settings.usbIds();
+  ids.vendor = id.vendor;
+  ids.product = id.product;
+  settings.setUsbIds(ids);
 }
 
 // --- Receiving ---

@@ -97,6 +97,11 @@ class LinkController : public QObject {
   void closeSerialPort();
   // Whether a USB receiver is attached (true while the USB port is open).
   bool usbPresent();
+  // The attached USB devices (through a backend of the factory), and the user's choice of the
+  // receiver among them: the preferred device of the USB link, stored in the settings.
+  std::vector<IUsbBackend::DeviceInfo> usbDevices();
+  IUsbBackend::DeviceId usbChoice() const { return m_usbPreferred; }
+  void chooseUsbDevice(IUsbBackend::DeviceId id, AppSettings& settings);
 
   // --- Timers ---
   ITimer* identityTimer() const { return m_identityTimer.get(); }

@@ -9,6 +9,7 @@
 
 #include "IPrompt.h"
 #include "Ketrova3/GuidText.h"
+#include "InstallLayout.h"
 #include "Ketrova3/client/LibraryLoader.h"
 
 const QString XRinex::kTextUnregistered = QStringLiteral("Ketrova3.dll is unregistered\uFF1F");
@@ -112,7 +113,8 @@ QString XRinex::pathOfIni() const
   const QString stored = storedPathOfIni();
   if (!stored.isEmpty())
     return stored;
-  return withSeparator(m_programDir) + QStringLiteral("Antennas.ini");
+  // Beside the program in the build tree; installed, the user's copy of the shipped catalogue.
+  return InstallLayout(m_programDir).writableDataFile(QStringLiteral("Antennas.ini"));
 }
 void XRinex::setPathOfIni(const QString& v) { write("PathOfIni", v); }
 QString XRinex::pathOfInput() const { return withSeparator(readText("PathOfInput")); }
@@ -224,7 +226,8 @@ QString XRinex::locateLibrary() const
 {
   const QString fileName = QString::fromStdString(LibraryLoader::fileName("Ketrova3"));
   if (!m_programDir.isEmpty()) {
-    const QString beside = withSeparator(m_programDir) + fileName;
+    // Beside the program (build tree), or in the installed library folder.
+    const QString beside = withSeparator(InstallLayout(m_programDir).libraryDir()) + fileName;
     if (QFileInfo(beside).isFile())
       return beside;
   }

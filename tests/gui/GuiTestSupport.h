@@ -65,6 +65,11 @@ class FakeSetupHost : public ILinkSetupHost {
     ++searches;
   }
   void stopBaudSearch() override { ++searchStops; }
+  // USB devices as the link lists them, and the choices stored.
+  std::vector<UsbDeviceList::Row> usbDevices() override { return usbRows; }
+  void chooseUsbDevice(IUsbBackend::DeviceId id) override { usbChoices.push_back(id); }
+  std::vector<UsbDeviceList::Row> usbRows;
+  std::vector<IUsbBackend::DeviceId> usbChoices;
 
   Choice now;
   QStringList ports{QStringLiteral("USB"), QStringLiteral("COM3 - USB Serial"), QStringLiteral("COM12 - Receiver")};

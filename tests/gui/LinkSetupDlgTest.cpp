@@ -191,3 +191,59 @@ TEST(LinkSetupInFrame, OneDialogAtATimeAndItsPointerIsClearedWhenItCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The USB devices the link lists: the chosen one selected; picking a device offers "USB" in the
+// port list and stores the choice on apply; without a pick the choice is stored only when the
+// port is "USB".
+TEST(LinkSetupUsbDevices, ListChoiceAndPortEntry) {
+  struct Case {
+    const char* name;
+    QString portText;  // the frame's port
+    int pick;          // the row the user picks, -1: none
+    int stored;        // the row stored on apply, -1: nothing stored
+  };
+  const Case cases[] = {
+      {"serial port, nothing picked", QStringLiteral("COM3 - USB Serial"), -1, -1},
+      {"USB port, nothing picked: the selected device", QStringLiteral("USB"), -1, 1},
+      {"serial port, a device picked", QStringLiteral("COM3 - USB Serial"), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSetupHost host;
+    host.ports = {QStringLiteral("COM3 - USB Serial")};
+    if (c.portText == QStringLiteral("USB")) host.ports.prepend(QStringLiteral("USB"));
+    host.now.portText = c.portText;
+    host.usbRows = UsbDeviceList::rows({{{0x046d, 0xc077}, "USB Optical Mouse", "", false},
+                                        {{0x0483, 0x5740}, "GNSS Receiver", "", true}},
+                                       {0x0483, 0x5740});
+    CLinkSetupDlg dlg(&host, false);
+    QComboBox* usb = dlg.usbDeviceCombo();
+    ASSERT_EQ(usb->count(), 2);
+    EXPECT_EQ(usb->itemText(1), QStringLiteral("0483:5740  GNSS Receiver (bulk in/out)"));
+    EXPECT_EQ(usb->currentIndex(), 1) << "the stored choice is selected";
+    EXPECT_TRUE(usb->isEnabled());
+    if (c.pick >= 0) {
+      usb->setCurrentIndex(c.pick);
+      EXPECT_EQ(dlg.portCombo()->itemText(0), QStringLiteral("USB")) << "a picked device offers the USB port";
+    }
+    dlg.applyAndClose();
+    if (c.stored < 0) {
+      EXPECT_TRUE(host.usbChoices.empty());
+    } else {
+      ASSERT_EQ(host.usbChoices.size(), 1u);
+      EXPECT_EQ(host.usbChoices[0].vendor, host.usbRows[static_cast<std::size_t>(c.stored)].id.vendor);
+      EXPECT_EQ(host.usbChoices[0].product, host.usbRows[static_cast<std::size_t>(c.stored)].id.product);
+    }
+  }
+}
+
+TEST(LinkSetupUsbDevices, NoDevicesDisablesTheList) {
+  FakeSetupHost host;
+  CLinkSetupDlg dlg(&host, false);
+  EXPECT_EQ(dlg.usbDeviceCombo()->count(), 0);
+  EXPECT_FALSE(dlg.usbDeviceCombo()->isEnabled());
+}
+
+}  // namespace

@@ -110,6 +110,20 @@ TEST_F(Controller, IdentityPollStopsOnceTheReceiverIsKnown) {
   EXPECT_EQ(receiver.count("SI"), 1);
 }
 
+// OK in the link setup dialog resets the device text, so a receiver now reached through the link
+// is asked for its identity again; the menu's connect leaves the text alone.
+TEST_F(Controller, SetupOkForgetsTheReceiversIdentity) {
+  core.setDeviceText(QStringLiteral("Q5-000001 COM3"));
+  ASSERT_TRUE(links.userConnect(true));
+  EXPECT_EQ(core.deviceText(), QStringLiteral("Q5-000001 COM3"));
+  links.closeLinks();
+  ASSERT_TRUE(links.userConnect(false));
+  EXPECT_EQ(core.deviceText(), QString::fromUtf8("未知设备"));
+  EXPECT_TRUE(links.identityUnknown());
+  identity()->tick();
+  EXPECT_EQ(receiver.waitFor("SI", 1), 1);
+}
+
 TEST_F(Controller, AutoRefreshSendsStatusIdentityAndFileListFromTheMenuOnly) {
   int cleared = 0;
   links.setClearFileListHandler([&] { ++cleared; });

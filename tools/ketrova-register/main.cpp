@@ -1,6 +1,8 @@
 // ketrova-register [--unregister] [library path]
 // Without a path, the library beside this program is used.
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,18 +13,33 @@
 
 int main(int argc, char** argv)
 {
-    bool unregister = false;
-    std::string path;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--unregister") == 0 || std::strcmp(argv[i], "-u") == 0) {
-            unregister = true;
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("usage: %s [--unregister] [library path]\n", argv[0]);
-            return 0;
-        } else {
-            path = argv[i];
-        }
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ketrova-register"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Registers (or unregisters) the decoding library for the current user.\n"
+        "Exit status: 0 done, 1 the library's registration failed, 2 the library cannot be used."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption unregisterOption(QStringList{"u", "unregister"}, QStringLiteral("unregister instead of register"));
+    parser.addOption(unregisterOption);
+    parser.addPositionalArgument(QStringLiteral("library"), QStringLiteral("the library (default: the one beside this program)"),
+                                 QStringLiteral("[library]"));
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "ketrova-register: %s\n", qPrintable(parser.errorText()));
+        return 2;
     }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText().replace(QCoreApplication::arguments().constFirst(), QCoreApplication::applicationName())), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("ketrova-register %s\n", MELVANE_VERSION);
+        return 0;
+    }
+    const bool unregister = parser.isSet(unregisterOption);
+    std::string path = parser.positionalArguments().isEmpty() ? std::string() : parser.positionalArguments().back().toStdString();
     if (path.empty()) {
         const std::filesystem::path self = std::filesystem::absolute(argv[0]);
         path = (self.parent_path() / LibraryLoader::fileName("Ketrova3")).lexically_normal().string();

@@ -1,6 +1,7 @@
 // melvane-convert [options] FILE...
 // Converts raw data files and RINEX 2 and 3 observation files to RINEX observation, navigation and
 // meteorological files, each file in its own process.
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -21,25 +22,11 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: melvane-convert [options] FILE...\n"
+const char kDescription[] =
+    "Converts raw data files and RINEX 2 and 3 observation files to RINEX observation, navigation and\n"
+    "meteorological files, each file in its own process.\n"
     "Every default below is the stored conversion setting; the value in brackets applies when none is stored.\n"
-    "  -r, --rinex VERSION     2.10, 2.11 (2.11), 3.01 or 3.02\n"
-    "  -o, --output DIR        output folder (beside each input)\n"
-    "  -s, --signals LIST      comma-separated: gps-l1 gps-l2p gps-l2c gps-l5 glo-l1 glo-l2\n"
-    "                          gal-e1 gal-e5b gal-e5a bds-b1 bds-b2 bds-b3 (all)\n"
-    "  -k, --kinds KINDS       observation kinds from C (code), L (phase), S (strength), D (Doppler) (CLSD)\n"
-    "      --mask HEX          the selection word itself (overrides --signals and --kinds)\n"
-    "      --smooth N          smooth pseudoranges over N epochs; 0 streams without smoothing (0)\n"
-    "      --interval SECONDS  keep only epochs on multiples of 1, 5, 10, 15, 30 or 60 s; 0 keeps every\n"
-    "                          epoch (0); --sample is the same option\n"
-    "      --marker NAME       marker name for every file\n"
-    "      --marker-method M   marker from the file name: 0 first 4 characters, 1 all, 2 all but last 4 (0)\n"
-    "      --antenna NAME      antenna type for the header (none)\n"
-    "      --antenna-height M  antenna height in metres, written as given (a raw file's banner\n"
-    "                          height is reduced through the stored antenna catalogue)\n"
-    "  -j, --jobs N            files converted at once (default: number of processors)\n"
-    "  -h, --help\n";
+    "Exit status: 0 every file converted, 1 a file failed, 2 a command line it does not understand.";
 
 struct Signal {
   const char* name;
@@ -103,104 +90,119 @@ struct Job {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QStringList args = app.arguments();
-  args.removeFirst();
+  QCoreApplication::setApplicationName(QStringLiteral("melvane-convert"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
 
   CRinexConverter::Options o = storedDefaults();
   std::uint32_t signalBits = o.mask & 0x0FFFFFFFu, kinds = o.mask & 0xF0000000u;
   bool maskGiven = false;
   int jobs = std::max(1, QThread::idealThreadCount());
-  bool worker = false;
-  QStringList files;
-  for (int i = 0; i < args.size(); ++i) {
-    const QString a = args[i];
-    auto value = [&](QString& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    QString v;
-    if (a == "-h" || a == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--worker") {
-      worker = true;
-    } else if (a == "-r" || a == "--rinex") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      const QStringList versions{"2.10", "2.11", "3.01", "3.02"};
-      o.versionIndex = static_cast<int>(versions.indexOf(v));
-      if (o.versionIndex < 0) return fail("RINEX version must be 2.10, 2.11, 3.01 or 3.02, not " + v.toStdString());
-    } else if (a == "-o" || a == "--output") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      o.outputDir = v.toStdString();
-    } else if (a == "-s" || a == "--signals" || a == "--signalBits") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      signalBits = 0;
-      for (const QString& name : v.split(',', Qt::SkipEmptyParts)) {
-        bool found = false;
-        for (const Signal& s : kSignals)
-          if (name.trimmed().compare(s.name, Qt::CaseInsensitive) == 0) {
-            signalBits |= 1u << s.bit;
-            found = true;
-          }
-        if (!found) return fail("unknown signal " + name.toStdString());
-      }
-    } else if (a == "-k" || a == "--kinds") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      kinds = 0;
-      for (QChar c : v.toUpper()) {
-        const int k = QString("CLSD").indexOf(c);
-        if (k < 0) return fail(std::string("unknown observation kind ") + c.toLatin1());
-        kinds |= 1u << (28 + k);
-      }
-    } else if (a == "--mask") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      bool ok = false;
-      o.mask = v.toUInt(&ok, 16);
-      if (!ok) return fail("--mask wants a hexadecimal number");
-      maskGiven = true;
-    } else if (a == "--smooth") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      bool ok = false;
-      const int n = v.toInt(&ok);
-      if (!ok || n < 0) return fail("--smooth wants a number of epochs");
-      o.smooth = n > 0;
-      o.smoothEpochs = n;
-    } else if (a == "--interval" || a == "--sample") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      bool ok = false;
-      const int s = v.toInt(&ok);
-      if (!ok || (s != 0 && s != 1 && s != 5 && s != 10 && s != 15 && s != 30 && s != 60))
-        return fail(a.toStdString() + " must be 0, 1, 5, 10, 15, 30 or 60");
-      o.sampleSeconds = s;
-    } else if (a == "--marker") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      o.markerName = v.toStdString();
-    } else if (a == "--marker-method") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      bool ok = false;
-      o.markerNameMethod = v.toInt(&ok);
-      if (!ok || o.markerNameMethod < 0 || o.markerNameMethod > 2) return fail("--marker-method must be 0, 1 or 2");
-    } else if (a == "--antenna") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      o.antennaName = v.toStdString();
-    } else if (a == "--antenna-height") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      o.antennaHeight = v.toDouble();
-    } else if (a == "-j" || a == "--jobs") {
-      if (!value(v)) return fail("missing value for " + a.toStdString());
-      bool ok = false;
-      jobs = v.toInt(&ok);
-      if (!ok || jobs < 1) return fail("-j wants a number of files of at least 1");
-    } else if (a.startsWith('-') && a.size() > 1) {
-      return fail("unknown option " + a.toStdString() + "\n" + kUsage);
-    } else {
-      files << a;
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromLatin1(kDescription));
+  const QCommandLineOption helpO = parser.addHelpOption();
+  const QCommandLineOption versionO = parser.addVersionOption();
+  auto option = [&](const QStringList& names, const char* text, const char* value) {
+    QCommandLineOption opt(names, QString::fromLatin1(text), QString::fromLatin1(value));
+    parser.addOption(opt);
+    return opt;
+  };
+  const QCommandLineOption rinexO = option({"r", "rinex"}, "2.10, 2.11 (2.11), 3.01 or 3.02", "VERSION");
+  const QCommandLineOption outputO = option({"o", "output"}, "output folder (beside each input)", "DIR");
+  const QCommandLineOption signalsO = option({"s", "signals", "signalBits"},
+      "comma-separated: gps-l1 gps-l2p gps-l2c gps-l5 glo-l1 glo-l2 gal-e1 gal-e5b gal-e5a bds-b1 bds-b2 bds-b3 (all)", "LIST");
+  const QCommandLineOption kindsO = option({"k", "kinds"}, "observation kinds from C (code), L (phase), S (strength), D (Doppler) (CLSD)", "KINDS");
+  const QCommandLineOption maskO = option({"mask"}, "the selection word itself (overrides --signals and --kinds)", "HEX");
+  const QCommandLineOption smoothO = option({"smooth"}, "smooth pseudoranges over N epochs; 0 streams without smoothing (0)", "N");
+  const QCommandLineOption intervalO = option({"interval", "sample"},
+      "keep only epochs on multiples of 1, 5, 10, 15, 30 or 60 s; 0 keeps every epoch (0)", "SECONDS");
+  const QCommandLineOption markerO = option({"marker"}, "marker name for every file", "NAME");
+  const QCommandLineOption markerMethodO = option({"marker-method"},
+      "marker from the file name: 0 first 4 characters, 1 all, 2 all but last 4 (0)", "M");
+  const QCommandLineOption antennaO = option({"antenna"}, "antenna type for the header (none)", "NAME");
+  const QCommandLineOption antennaHeightO = option({"antenna-height"},
+      "antenna height in metres, written as given (a raw file's banner height is reduced through the stored antenna catalogue)", "M");
+  const QCommandLineOption jobsO = option({"j", "jobs"}, "files converted at once (default: number of processors)", "N");
+  QCommandLineOption workerO(QStringLiteral("worker"), QStringLiteral("convert one file in this process"));
+  workerO.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(workerO);
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("raw data or RINEX observation files"), QStringLiteral("FILE..."));
+  // The usage line names the program, not the path it was started by (the manual page shows it too).
+  const QString usage = parser.helpText().replace(QCoreApplication::arguments().constFirst(), QCoreApplication::applicationName());
+  if (!parser.parse(app.arguments())) return fail(parser.errorText().toStdString() + "\n" + usage.toStdString());
+  if (parser.isSet(helpO)) {
+    std::fputs(qPrintable(usage), stdout);
+    return 0;
+  }
+  if (parser.isSet(versionO)) {
+    std::printf("melvane-convert %s\n", MELVANE_VERSION);
+    return 0;
+  }
+  const bool worker = parser.isSet(workerO);
+  if (parser.isSet(rinexO)) {
+    const QString v = parser.value(rinexO);
+    const QStringList versions{"2.10", "2.11", "3.01", "3.02"};
+    o.versionIndex = static_cast<int>(versions.indexOf(v));
+    if (o.versionIndex < 0) return fail("RINEX version must be 2.10, 2.11, 3.01 or 3.02, not " + v.toStdString());
+  }
+  if (parser.isSet(outputO)) o.outputDir = parser.value(outputO).toStdString();
+  if (parser.isSet(signalsO)) {
+    signalBits = 0;
+    for (const QString& name : parser.value(signalsO).split(',', Qt::SkipEmptyParts)) {
+      bool found = false;
+      for (const Signal& sig : kSignals)
+        if (name.trimmed().compare(sig.name, Qt::CaseInsensitive) == 0) {
+          signalBits |= 1u << sig.bit;
+          found = true;
+        }
+      if (!found) return fail("unknown signal " + name.toStdString());
     }
   }
+  if (parser.isSet(kindsO)) {
+    kinds = 0;
+    for (QChar c : parser.value(kindsO).toUpper()) {
+      const int k = QString("CLSD").indexOf(c);
+      if (k < 0) return fail(std::string("unknown observation kind ") + c.toLatin1());
+      kinds |= 1u << (28 + k);
+    }
+  }
+  if (parser.isSet(maskO)) {
+    bool ok = false;
+    o.mask = parser.value(maskO).toUInt(&ok, 16);
+    if (!ok) return fail("--mask wants a hexadecimal number");
+    maskGiven = true;
+  }
+  if (parser.isSet(smoothO)) {
+    bool ok = false;
+    const int n = parser.value(smoothO).toInt(&ok);
+    if (!ok || n < 0) return fail("--smooth wants a number of epochs");
+    o.smooth = n > 0;
+    o.smoothEpochs = n;
+  }
+  if (parser.isSet(intervalO)) {
+    bool ok = false;
+    const int sec = parser.value(intervalO).toInt(&ok);
+    if (!ok || (sec != 0 && sec != 1 && sec != 5 && sec != 10 && sec != 15 && sec != 30 && sec != 60))
+      return fail("--interval must be 0, 1, 5, 10, 15, 30 or 60");
+    o.sampleSeconds = sec;
+  }
+  if (parser.isSet(markerO)) o.markerName = parser.value(markerO).toStdString();
+  if (parser.isSet(markerMethodO)) {
+    bool ok = false;
+    o.markerNameMethod = parser.value(markerMethodO).toInt(&ok);
+    if (!ok || o.markerNameMethod < 0 || o.markerNameMethod > 2) return fail("--marker-method must be 0, 1 or 2");
+  }
+  if (parser.isSet(antennaO)) o.antennaName = parser.value(antennaO).toStdString();
+  if (parser.isSet(antennaHeightO)) o.antennaHeight = parser.value(antennaHeightO).toDouble();
+  if (parser.isSet(jobsO)) {
+    bool ok = false;
+    jobs = parser.value(jobsO).toInt(&ok);
+    if (!ok || jobs < 1) return fail("-j wants a number of files of at least 1");
+  }
+  const QStringList files = parser.positionalArguments();
   if (!maskGiven) o.mask = signalBits | kinds;
   if (files.isEmpty()) {
-    std::fputs(kUsage, stderr);
+    std::fputs(qPrintable(usage), stderr);
     return 2;
   }
   if (worker) {

@@ -4,6 +4,7 @@
 // state) in blocks of at most 8191 bytes, as a port delivers them, then prints one line per message
 // kind in order of first reception: name, identifier, last size in bytes, count (tab-separated).
 // With --state the receiver state follows as JSON.
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -43,33 +44,59 @@ int fail(const QString& text, int code = 2) {
   return code;
 }
 
-bool parse(const QStringList& args, Options& options, QString& error) {
-  for (int i = 1; i < args.size(); ++i) {
-    const QString& a = args[i];
-    if (a == QLatin1String("--state")) {
-      options.state = true;
-    } else if (a == QLatin1String("--seconds")) {
-      bool ok = false;
-      const int n = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
-      if (!ok || n <= 0) {
-        error = QStringLiteral("--seconds needs a positive whole number");
-        return false;
-      }
-      options.seconds = n;
-    } else if (a.startsWith(QLatin1String("--"))) {
-      error = QStringLiteral("unknown option %1").arg(a);
-      return false;
-    } else if (options.source.isEmpty()) {
-      options.source = a;
-    } else {
-      error = QStringLiteral("more than one input given");
+// The command line; false with `error` set when it cannot be used, `exitNow` set (with the exit
+// code in `code`) when --help or --version was answered.
+bool parse(const QStringList& args, Options& options, QString& error, bool& exitNow) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Feeds a recording, standard input or a TCP stream through the program's receive path and prints one\n"
+      "line per message kind: name, id, last size, count (tab-separated).\n"
+      "Exit status: 0 read to the end, 1 a command line it does not understand, 2 the input cannot be read."));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("stop reading a TCP stream after N seconds"),
+                                   QStringLiteral("N"));
+  const QCommandLineOption state(QStringLiteral("state"), QStringLiteral("also print the receiver state as JSON"));
+  parser.addOption(seconds);
+  parser.addOption(state);
+  parser.addPositionalArgument(QStringLiteral("SOURCE"),
+                               QStringLiteral("FILE (a recording of the receiver's output), - (standard input) or "
+                                              "tcp:HOST:PORT (connect and read until the peer closes or N seconds pass)"));
+  exitNow = false;
+  if (!parser.parse(args)) {
+    error = parser.errorText();
+    return false;
+  }
+  if (parser.isSet(help)) {
+    std::fputs(qPrintable(parser.helpText().replace(QCoreApplication::arguments().constFirst(), QCoreApplication::applicationName())), stdout);
+    exitNow = true;
+    return true;
+  }
+  if (parser.isSet(version)) {
+    std::printf("melvane-decode %s\n", MELVANE_VERSION);
+    exitNow = true;
+    return true;
+  }
+  options.state = parser.isSet(state);
+  if (parser.isSet(seconds)) {
+    bool ok = false;
+    const int n = parser.value(seconds).toInt(&ok);
+    if (!ok || n <= 0) {
+      error = QStringLiteral("--seconds needs a positive whole number");
       return false;
     }
+    options.seconds = n;
   }
-  if (options.source.isEmpty()) {
+  const QStringList sources = parser.positionalArguments();
+  if (sources.size() > 1) {
+    error = QStringLiteral("more than one input given");
+    return false;
+  }
+  if (sources.isEmpty()) {
     error = QStringLiteral("no input given");
     return false;
   }
+  options.source = sources.front();
   return true;
 }
 
@@ -129,15 +156,14 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Options options;
   QString error;
-  const QStringList args = QCoreApplication::arguments();
-  if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (!parse(args, options, error)) {
+  QCoreApplication::setApplicationName(QStringLiteral("melvane-decode"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+  bool exitNow = false;
+  if (!parse(QCoreApplication::arguments(), options, error, exitNow)) {
     std::fprintf(stderr, "melvane-decode: %s\n%s", error.toLocal8Bit().constData(), kUsage);
     return 1;
   }
+  if (exitNow) return 0;
 
   MainFrameCore frame;
   CBrevantDisplayDoc doc(&frame);

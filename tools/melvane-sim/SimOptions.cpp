@@ -73,7 +73,9 @@ QString SimOptions::usage() {
       "  --record FILE --duration D  write D (s, or with m/h) of output to FILE and exit\n"
       "  --banner                 with --record: the file starts with the program's 160-byte banner\n"
       "  --list-files             list the files in the receiver memory and exit\n"
-      "  --dump-file ID,PATH      write the bytes of memory file ID to PATH and exit\n");
+      "  --dump-file ID,PATH      write the bytes of memory file ID to PATH and exit\n"
+      "  --exit-with-parent       end when the process that started the simulator ends\n"
+      "  --version                print the version and exit\n");
 }
 
 bool SimOptions::parse(const QStringList& arguments, QString* error) {
@@ -110,6 +112,10 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
   const QCommandLineOption settingsO(QStringLiteral("settings"), {}, QStringLiteral("FILE"));
   const QCommandLineOption trajectoryO(QStringLiteral("trajectory"), {}, QStringLiteral("FILE"));
   const QCommandLineOption bannerO(QStringLiteral("banner"), {});
+  const QCommandLineOption versionO(QStringLiteral("version"), {});
+  p.addOption(versionO);
+  const QCommandLineOption exitWithParentO(QStringLiteral("exit-with-parent"), {});
+  p.addOption(exitWithParentO);
   p.addOptions({help, tcpO, ptyO, baudO, startO, navO, speedO, seedO, positionO, baselineO, motionO, serialO, commandO, noLogsO, noPaceO,
                 dropO, dropRandomO, stallO, corruptO, silentO, recordO, durationO, listO, dumpO, radioO, flakyO, firmwareO, statsO,
                 trajectoryO, bannerO});
@@ -122,6 +128,11 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
     *error = usage();
     return false;
   }
+  if (p.isSet(versionO)) {
+    showVersion = true;
+    return true;
+  }
+  exitWithParent = p.isSet(exitWithParentO);
   if (!p.positionalArguments().isEmpty()) {
     *error = QStringLiteral("unexpected argument: %1").arg(p.positionalArguments().first());
     return false;

@@ -17,6 +17,8 @@ struct SimOptions {
   QString recordPath;
   double durationSeconds = 0;
   bool banner = false;  // the recording starts with the program's local-log banner
+  bool showVersion = false;  // --version: print the version and exit
+  bool exitWithParent = false;  // --exit-with-parent: end when the process that started us ends
   bool listFiles = false;
   std::int64_t dumpId = -1;
   QString dumpPath;

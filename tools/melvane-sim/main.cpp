@@ -14,6 +14,7 @@
 #include "PtyLink.h"
 #include "SimCalendar.h"
 #include "SimClock.h"
+#include "ParentWatch.h"
 #include "SimOptions.h"
 #include "SettingsStore.h"
 #include "SimReceiver.h"
@@ -118,6 +119,14 @@ int main(int argc, char** argv) {
     if (error == SimOptions::usage()) std::fprintf(stderr, "%s", ObserverOptions::usage());
     return error == SimOptions::usage() ? 0 : 2;
   }
+  if (o.showVersion) {
+    std::printf("melvane-sim %s\n", MELVANE_VERSION);
+    return 0;
+  }
+  // --exit-with-parent: the parent is noted before anything else, so a parent that dies while the
+  // receiver starts up is still noticed; once it is gone (even killed) the simulator ends too.
+  std::unique_ptr<ParentWatch> parent;
+  if (o.exitWithParent) parent = std::make_unique<ParentWatch>();
   const SimClock clock(o.startGpsMs, o.speed);
   o.config.memoryReferenceGpsMs = clock.startGpsMs();
   o.config.trajectoryStartGpsMs = clock.startGpsMs();
@@ -205,8 +214,8 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   QTimer stopWatch;
-  QObject::connect(&stopWatch, &QTimer::timeout, &app, [&app]() {
-    if (g_stop) app.quit();
+  QObject::connect(&stopWatch, &QTimer::timeout, &app, [&app, &parent]() {
+    if (g_stop || (parent && parent->parentGone())) app.quit();
   });
   stopWatch.start(100);
 
