@@ -50,9 +50,9 @@ class TamperingLink : public IReceiverLink {
 class FirmwareUpdate : public ::testing::Test {
  protected:
   // Starts the simulator (its loader checks uploads against the image) and identifies it.
-  void startSim(QStringList extra = {}) {
+  void startSim(QStringList extra = {}, std::vector<FirmwareImage::Part> parts = sampleFirmwareParts()) {
     imagePath = dir.filePath("firmware.img");
-    ASSERT_TRUE(writeFile(imagePath, firmwareImageBytes(sampleFirmwareParts())));
+    ASSERT_TRUE(writeFile(imagePath, firmwareImageBytes(parts)));
     extra << "--firmware" << imagePath << "--stats";
     ASSERT_TRUE(s.start(extra)) << s.sim.errorText().toStdString();
     ASSERT_TRUE(s.identify());
@@ -175,14 +175,22 @@ TEST_F(FirmwareUpdate, AByteChangedOnTheWireIsRefusedByTheLoaderAndANewUploadSuc
 }
 
 TEST_F(FirmwareUpdate, ABrokenLinkLeavesTheLoaderWaitingAndANewUploadSucceeds) {
-  startSim();
+  // An image of many chunks, so that the link is surely pulled in the middle of the upload: a fast
+  // receiver can take the few chunks of the small sample before the test gets to pull it.
+  std::vector<FirmwareImage::Part> parts = sampleFirmwareParts();
+  parts[1].data.resize(64 * 1024);
+  for (std::size_t i = 0; i < parts[1].data.size(); ++i) parts[1].data[i] = static_cast<std::uint8_t>(i * 13 + (i >> 8));
+  startSim({}, parts);
   ASSERT_EQ(updater->chooseImage(imagePath), "Ready to update");
   ASSERT_TRUE(updater->start());
+  // One round of events at a time: a fast receiver answers a chunk within microseconds, and a
+  // longer round would carry the upload past the point where the cable is to be pulled.
   ASSERT_TRUE(pumpUntil([&] {
-    poll()->tick();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (updater->state() == State::Resetting) poll()->tick();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     return updater->chunksSent() >= 4;
   }));
+  ASSERT_EQ(updater->state(), State::Uploading);
   s.links.closeLinks();  // the cable is pulled
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   answer()->tick();      // no answer came: the chunk goes again, and cannot
