@@ -55,7 +55,7 @@ constexpr int kPaneSize = 200;
 constexpr int kConnectedCommands[] = {
     CMainFrame::CmdDisconnect,   CMainFrame::CmdDisconnectToolbar, CMainFrame::CmdCorrectionSource,
     CMainFrame::CmdTerminal,     CMainFrame::CmdLockout,           CMainFrame::CmdWorkMode,
-    CMainFrame::CmdReceiverSettings, CMainFrame::CmdModemSettings, CMainFrame::CmdQ17Radio,
+    CMainFrame::CmdReceiverSettings, CMainFrame::CmdSetupBoard, CMainFrame::CmdModemSettings, CMainFrame::CmdQ17Radio,
     CMainFrame::CmdQ17Receiver,  CMainFrame::CmdRdx,               CMainFrame::CmdAttitudeSettings,
     CMainFrame::CmdSkyGps,       CMainFrame::CmdSkyBds,            CMainFrame::CmdSkyGlonass,
     CMainFrame::CmdSkyGalileo,
@@ -322,6 +322,7 @@ void CMainFrame::createActions() {
   makeAction(CmdLockout, tr("Satellite Lockout"));
   makeAction(CmdWorkMode, tr("Work Mode"));
   makeAction(CmdReceiverSettings, tr("General Settings"));
+  makeAction(CmdSetupBoard, tr("Setup borad"));
   makeAction(CmdModemSettings, QStringLiteral("Q15mini-G"));
   makeAction(CmdQ17Radio, QStringLiteral("Q17"));
   makeAction(CmdQ17Receiver, QStringLiteral("Q17"));
@@ -421,6 +422,7 @@ void CMainFrame::createToolBar() {
   bar->addAction(action(CmdDisconnectToolbar));
   bar->addSeparator();
   bar->addAction(action(CmdTerminal));
+  bar->addAction(action(CmdSetupBoard));
   bar->addAction(action(CmdRinexToBinex));
   bar->addSeparator();
   bar->addAction(action(CmdLanguage));

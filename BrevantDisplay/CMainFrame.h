@@ -36,7 +36,7 @@ class CMainFrame : public QMainWindow, public MainFrameCore {
   enum Command {
     CmdLinkSetup = 32779, CmdConnect = 32778, CmdDisconnect = 32800, CmdDisconnectToolbar = 32780,
     CmdCorrectionSource = 32844, CmdTerminal = 32812, CmdLockout = 32871, CmdWorkMode = 32840,
-    CmdReceiverSettings = 32908, CmdModemSettings = 32906, CmdQ17Radio = 32854, CmdQ17Receiver = 32905,
+    CmdReceiverSettings = 32908, CmdSetupBoard = 32805, CmdModemSettings = 32906, CmdQ17Radio = 32854, CmdQ17Receiver = 32905,
     CmdRdx = 32896, CmdAttitudeSettings = 32866, CmdCurveSettings = 32824,
     CmdSkyGps = 32850, CmdSkyBds = 32851, CmdSkyGlonass = 32852, CmdSkyGalileo = 32853,
     CmdShortcutsBar = 32864, CmdAttitudeView = 311, CmdSkyView = 310, CmdSkyViewSecondary = 32914,

@@ -14,7 +14,8 @@ void install(CMainFrame* frame) {
   // The logger of the running local log, if any (owned by the open configuration dialog).
   auto logging = std::make_shared<LocalLogger*>(nullptr);
   frame->setLoggingActiveQuery([logging] { return *logging && (*logging)->isLogging(); });
-  frame->setCommandHandler(CMainFrame::CmdReceiverSettings, [frame, logging] {
+  // The menu command and the toolbar's "Setup borad" open the same dialog.
+  const auto openSettings = [frame, logging] {
     CReceiverInfoDlg::Hooks hooks;
     hooks.baudSearch = [frame] { frame->openLinkSetup(true); };
     hooks.setSerialBaud = [frame](int rate) {
@@ -23,7 +24,9 @@ void install(CMainFrame* frame) {
     hooks.loggingChanged = [logging](LocalLogger* logger) { *logging = logger; };
     CReceiverInfoDlg dialog(frame, frame->document(), hooks, frame);
     dialog.exec();
-  });
+  };
+  frame->setCommandHandler(CMainFrame::CmdReceiverSettings, openSettings);
+  frame->setCommandHandler(CMainFrame::CmdSetupBoard, openSettings);
   frame->setCommandHandler(CMainFrame::CmdLockout, [frame] {
     CLockoutDlg dialog(
         [frame](const QByteArray& text) {

@@ -177,7 +177,8 @@ TEST_F(MainFrameTest, ConnectionCommandsAreEnabledByTheConnectionState) {
   frame->setFrameLinks(&links);
   const int whenConnected[] = {CMainFrame::CmdDisconnect, CMainFrame::CmdDisconnectToolbar,
                                CMainFrame::CmdCorrectionSource, CMainFrame::CmdTerminal,
-                               CMainFrame::CmdWorkMode, CMainFrame::CmdSkyGps, CMainFrame::CmdRdx};
+                               CMainFrame::CmdWorkMode, CMainFrame::CmdSkyGps, CMainFrame::CmdRdx,
+                               CMainFrame::CmdReceiverSettings, CMainFrame::CmdSetupBoard};
   auto expectState = [&](bool connected) {
     EXPECT_EQ(frame->action(CMainFrame::CmdConnect)->isEnabled(), !connected);
     EXPECT_EQ(frame->action(CMainFrame::CmdLinkSetup)->isEnabled(), !connected);
