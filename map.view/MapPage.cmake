@@ -1,5 +1,5 @@
 # The world map page and what it loads, copied beside the program (bin/map.view) and installed
-# with it: the page, the country outlines, the licence notes, and Leaflet from the system's copy.
+# into share/melvane/map.view: the page, the country outlines, the licence notes, and Leaflet from the system's copy.
 set(MELVANE_LEAFLET_DIR /usr/share/javascript/leaflet CACHE PATH "Folder holding leaflet.js and leaflet.css")
 set(MELVANE_LEAFLET_LICENSE /usr/share/doc/libjs-leaflet/copyright CACHE FILEPATH "Leaflet's licence text")
 set(_map_out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/map.view)
@@ -24,4 +24,5 @@ add_custom_command(OUTPUT ${_map_out}/index.html
   COMMENT "World map page beside the program")
 add_custom_target(map-page DEPENDS ${_map_out}/index.html)
 add_dependencies(MelvaneGui map-page)
-install(DIRECTORY ${_map_out} DESTINATION bin)
+# Installed as shipped data, where the program looks for it (InstallLayout::dataDir).
+install(DIRECTORY ${_map_out} DESTINATION share/melvane)

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "CBrevantDisplayDoc.h"
+#include "InstallLayout.h"
 #include "decoding/CTrackManager.h"
 
 CMapView::CMapView(CBrevantDisplayDoc* document, const QString& page, QWidget* parent)
@@ -32,7 +33,8 @@ CMapView::~CMapView() {
 }
 
 QString CMapView::defaultPage() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("map.view/index.html"));
+  // Installed, the page is shipped data (share/melvane); in the build tree it is beside the program.
+  return QDir(InstallLayout(QCoreApplication::applicationDirPath()).dataDir()).filePath(QStringLiteral("map.view/index.html"));
 }
 
 QString CMapView::positionCall(double longitude, double latitude) {

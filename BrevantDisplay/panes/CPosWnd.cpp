@@ -105,8 +105,11 @@ void CPosWnd::paintTrace(QPainter& p, const QRectF& area, const PositionTrace& t
   const QFontMetricsF fm(p.font());
   const double tw = fm.horizontalAdvance(text);
   const double cy = sq.center().y();
-  p.drawText(QPointF(sq.left(), cy - 12), text);
-  p.drawText(QPointF(sq.right() - 5 - tw, cy - 12), text);
+  // The left and right labels overlap in a narrow square: then only the top and bottom ones.
+  if (sq.width() >= 2 * tw + 10) {
+    p.drawText(QPointF(sq.left(), cy - 12), text);
+    p.drawText(QPointF(sq.right() - 5 - tw, cy - 12), text);
+  }
   p.drawText(QPointF(sq.center().x() - tw / 2, sq.top() + 5 + fm.ascent()), text);
   p.drawText(QPointF(sq.center().x() - tw / 2, sq.bottom() - 17), text);
   p.setPen(Qt::black);

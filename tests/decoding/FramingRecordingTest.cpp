@@ -178,7 +178,7 @@ TEST(DecodeTool, ReportsUnusableInputs) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
     const ToolRun r = runTool(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode);
-    EXPECT_TRUE(r.err.contains(QLatin1String(c.message), Qt::CaseInsensitive)) << r.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QLatin1String(c.message), Qt::CaseInsensitive)) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
   }
 }

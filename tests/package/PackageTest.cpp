@@ -103,12 +103,19 @@ class Package : public ::testing::Test {
 // The installed layout: programs, private library, data, desktop entry, icon, rule, notices.
 TEST_F(Package, InstalledLayout) {
   const QStringList files = {"/usr/bin/melvane-convert", "/usr/bin/melvane-decode", "/usr/bin/melvane-sim",
-                             "/usr/bin/melvane-binex", "/usr/lib/melvane/libKetrova3.so", "/usr/share/melvane/Antennas.ini",
+                             "/usr/bin/melvane-binex", "/usr/bin/melvane-fetch", "/usr/bin/melvane-workmode",
+                             "/usr/bin/melvane-log", "/usr/lib/melvane/libKetrova3.so", "/usr/share/melvane/Antennas.ini",
                              "/usr/share/applications/melvane.desktop", "/usr/share/icons/hicolor/scalable/apps/melvane.svg",
                              "/usr/lib/udev/rules.d/60-melvane.rules", "/usr/share/doc/melvane/copyright",
                              "/usr/share/doc/melvane/changelog.gz"};
   for (const QString& f : files) EXPECT_TRUE(QFileInfo(s_root + f).isFile()) << f.toStdString();
-  if (MELVANE_HAS_GUI) EXPECT_TRUE(QFileInfo(bin("Melvane")).isExecutable());
+  if (MELVANE_HAS_GUI) {
+    EXPECT_TRUE(QFileInfo(bin("Melvane")).isExecutable());
+    // The world map page is shipped data with the map library it loads, nothing of it in bin.
+    for (const char* f : {"index.html", "world.js", "LICENSES.txt", "leaflet/leaflet.js", "leaflet/leaflet.css", "leaflet/LICENSE"})
+      EXPECT_TRUE(QFileInfo(s_root + "/usr/share/melvane/map.view/" + f).isFile()) << f;
+    EXPECT_FALSE(QFileInfo::exists(s_root + "/usr/bin/map.view"));
+  }
   // The desktop entry starts an installed program and names the installed icon.
   QFile desktop(s_root + "/usr/share/applications/melvane.desktop");
   ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));

@@ -4,7 +4,6 @@
 // state) in blocks of at most 8191 bytes, as a port delivers them, then prints one line per message
 // kind in order of first reception: name, identifier, last size in bytes, count (tab-separated).
 // With --state the receiver state follows as JSON.
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -13,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ToolCommandLine.h"
 #include "CBrevantDisplayDoc.h"
 #include "MainFrameCore.h"
 #include "decoding/CLogManager.h"
@@ -52,8 +52,6 @@ bool parse(const QStringList& args, Options& options, QString& error, bool& exit
       "Feeds a recording, standard input or a TCP stream through the program's receive path and prints one\n"
       "line per message kind: name, id, last size, count (tab-separated).\n"
       "Exit status: 0 read to the end, 1 a command line it does not understand, 2 the input cannot be read."));
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("stop reading a TCP stream after N seconds"),
                                    QStringLiteral("N"));
   const QCommandLineOption state(QStringLiteral("state"), QStringLiteral("also print the receiver state as JSON"));
@@ -62,21 +60,9 @@ bool parse(const QStringList& args, Options& options, QString& error, bool& exit
   parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                QStringLiteral("FILE (a recording of the receiver's output), - (standard input) or "
                                               "tcp:HOST:PORT (connect and read until the peer closes or N seconds pass)"));
-  exitNow = false;
-  if (!parser.parse(args)) {
-    error = parser.errorText();
-    return false;
-  }
-  if (parser.isSet(help)) {
-    std::fputs(qPrintable(parser.helpText().replace(QCoreApplication::arguments().constFirst(), QCoreApplication::applicationName())), stdout);
-    exitNow = true;
-    return true;
-  }
-  if (parser.isSet(version)) {
-    std::printf("melvane-decode %s\n", MELVANE_VERSION);
-    exitNow = true;
-    return true;
-  }
+  const ToolCommandLine parsed = parseToolCommandLine(parser, args, "melvane-decode", error);
+  exitNow = parsed == ToolCommandLine::Answered;
+  if (parsed != ToolCommandLine::Run) return parsed == ToolCommandLine::Answered;
   options.state = parser.isSet(state);
   if (parser.isSet(seconds)) {
     bool ok = false;

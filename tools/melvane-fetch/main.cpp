@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "ToolCommandLine.h"
 #include "FetchConsole.h"
 #include "memory/ReceiverFetchSession.h"
 
@@ -14,27 +15,18 @@ constexpr int kConnectMs = 10000;
 constexpr int kAnswerMs = 15000;
 constexpr int kNoLimitMs = 7 * 24 * 3600 * 1000;  // a download ends by itself (the watchdog gives up)
 
-const char kUsage[] =
-    "usage: melvane-fetch LINK --list\n"
-    "       melvane-fetch LINK --get ID... [--block] [-o DIR] [--yes]\n"
-    "       melvane-fetch LINK --delete ID [--yes]\n"
-    "       melvane-fetch LINK --erase [--yes]\n"
-    "LINK: tcp:HOST:PORT, or a serial device with an optional rate (/dev/ttyUSB0@115200, COM3@9600)\n"
-    "  --list         the files in the receiver memory: ID START STATION SIZE NAME [deleted]\n"
-    "  --get ID...    download the files (raw data files with the download banner) into DIR\n"
-    "  --block        acknowledged blocks: damaged blocks are sent again, a lost link resumes\n"
-    "  -o DIR         where the files go (default: the current folder)\n"
-    "  --delete ID    delete a file in the receiver\n"
-    "  --erase        erase the whole receiver memory\n"
-    "  --yes          answer yes to the questions (overwrite an existing file, erase)\n"
-    "  --watchdog MS  how often a stalled block download is checked (default 5000)\n"
-    "  --ack-delay MS pause before each block acknowledgement (default 50, the write path's pause)\n";
+enum class Action { None, List, Get, Delete, Erase };
 
-int usage(const char* why = nullptr) {
-  if (why) std::fprintf(stderr, "melvane-fetch: %s\n", why);
-  std::fputs(kUsage, why ? stderr : stdout);
-  return 2;
-}
+struct Options {
+  QString link;
+  Action action = Action::None;
+  std::vector<std::uint32_t> ids;
+  bool block = false;
+  bool yes = false;
+  QString folder = QDir::currentPath();
+  int watchdogMs = FileDownloader::kWatchdogPeriodMs;
+  int ackDelayMs = 50;
+};
 
 bool parseId(const QString& text, std::uint32_t* id) {
   bool ok = false;
@@ -43,71 +35,123 @@ bool parseId(const QString& text, std::uint32_t* id) {
   return ok && v <= 0xFFFFFFFFull;
 }
 
+// The command line; false with `error` set when it cannot be used, `exitNow` set when --help or
+// --version was answered.
+bool parse(const QStringList& args, Options& o, QString& error, bool& exitNow) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "The receiver memory from the command line: lists, downloads, deletes and erases the files a\n"
+      "receiver recorded, through the program's own file manager.\n"
+      "  melvane-fetch LINK --list\n"
+      "  melvane-fetch LINK --get ID... [--block] [-o DIR] [--yes]\n"
+      "  melvane-fetch LINK --delete ID [--yes]\n"
+      "  melvane-fetch LINK --erase [--yes]\n"
+      "--list prints one line per file: ID START STATION SIZE NAME [deleted], then \"free BYTES\".\n"
+      "Exit status: 0 done, 1 the receiver or a file failed, 2 a command line it does not understand."));
+  const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("list the files in the receiver memory"));
+  const QCommandLineOption get(QStringLiteral("get"),
+                               QStringLiteral("download the files given by ID (raw data files with the download banner)"));
+  const QCommandLineOption del(QStringLiteral("delete"), QStringLiteral("delete a file in the receiver"), QStringLiteral("ID"));
+  const QCommandLineOption erase(QStringLiteral("erase"), QStringLiteral("erase the whole receiver memory"));
+  const QCommandLineOption block(QStringLiteral("block"),
+                                 QStringLiteral("acknowledged blocks: damaged blocks are sent again, a lost link resumes"));
+  const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                  QStringLiteral("where the files go (default: the current folder)"), QStringLiteral("DIR"));
+  const QCommandLineOption yes(QStringLiteral("yes"),
+                               QStringLiteral("answer yes to the questions (overwrite an existing file, delete, erase)"));
+  const QCommandLineOption watchdog(QStringLiteral("watchdog"),
+                                    QStringLiteral("how often a stalled block download is checked (default 5000)"),
+                                    QStringLiteral("MS"));
+  const QCommandLineOption ackDelay(QStringLiteral("ack-delay"),
+                                    QStringLiteral("pause before each block acknowledgement (default 50)"), QStringLiteral("MS"));
+  parser.addOptions({list, get, del, erase, block, output, yes, watchdog, ackDelay});
+  parser.addPositionalArgument(QStringLiteral("LINK"),
+                               QStringLiteral("tcp:HOST:PORT, or a serial device with an optional rate "
+                                              "(/dev/ttyUSB0@115200, COM3@9600)"));
+  parser.addPositionalArgument(QStringLiteral("ID..."), QStringLiteral("the files of --get"));
+  const ToolCommandLine parsed = parseToolCommandLine(parser, args, "melvane-fetch", error);
+  exitNow = parsed == ToolCommandLine::Answered;
+  if (parsed != ToolCommandLine::Run) return parsed == ToolCommandLine::Answered;
+  const int actions = int(parser.isSet(list)) + int(parser.isSet(get)) + int(parser.isSet(del)) + int(parser.isSet(erase));
+  if (actions != 1) {
+    error = QStringLiteral("give one of --list, --get, --delete, --erase");
+    return false;
+  }
+  o.action = parser.isSet(list) ? Action::List : parser.isSet(get) ? Action::Get : parser.isSet(del) ? Action::Delete : Action::Erase;
+  QStringList positional = parser.positionalArguments();
+  if (positional.isEmpty()) {
+    error = QStringLiteral("no LINK given");
+    return false;
+  }
+  o.link = positional.takeFirst();
+  if (o.action == Action::Delete) positional.prepend(parser.value(del));
+  for (const QString& text : positional) {
+    std::uint32_t id = 0;
+    if (!parseId(text, &id)) {
+      error = QStringLiteral("bad file ID %1").arg(text);
+      return false;
+    }
+    o.ids.push_back(id);
+  }
+  if ((o.action == Action::Get && o.ids.empty()) || (o.action == Action::Delete && o.ids.size() != 1) ||
+      ((o.action == Action::List || o.action == Action::Erase) && !o.ids.empty())) {
+    error = o.ids.empty() ? QStringLiteral("give the file ID(s)") : QStringLiteral("file IDs go with --get or --delete only");
+    return false;
+  }
+  o.block = parser.isSet(block);
+  o.yes = parser.isSet(yes);
+  if (parser.isSet(output)) o.folder = parser.value(output);
+  if (parser.isSet(watchdog)) {
+    bool ok = false;
+    o.watchdogMs = parser.value(watchdog).toInt(&ok);
+    if (!ok || o.watchdogMs <= 0) {
+      error = QStringLiteral("bad --watchdog");
+      return false;
+    }
+  }
+  if (parser.isSet(ackDelay)) {
+    bool ok = false;
+    o.ackDelayMs = parser.value(ackDelay).toInt(&ok);
+    if (!ok || o.ackDelayMs < 0) {
+      error = QStringLiteral("bad --ack-delay");
+      return false;
+    }
+  }
+  return true;
+}
+
+int usageError(const QString& why) {
+  std::fprintf(stderr, "melvane-fetch: %s\nmelvane-fetch --help tells how to use it\n", qPrintable(why));
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
-  if (args.isEmpty() || args.contains("--help") || args.contains("-h")) return usage();
-  const QString link = args.takeFirst();
-  enum { None, List, Get, Delete, Erase } action = None;
-  std::vector<std::uint32_t> ids;
-  bool block = false, yes = false;
-  QString folder = QDir::currentPath();
-  int watchdogMs = FileDownloader::kWatchdogPeriodMs;
-  int ackDelayMs = 50;
-  for (int i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    auto setAction = [&](decltype(action) x) {
-      if (action != None && action != x) return false;
-      action = x;
-      return true;
-    };
-    if (a == "--list") {
-      if (!setAction(List)) return usage("give one of --list, --get, --delete, --erase");
-    } else if (a == "--get" || a == "--delete") {
-      if (!setAction(a == "--get" ? Get : Delete)) return usage("give one of --list, --get, --delete, --erase");
-      while (i + 1 < args.size() && !args[i + 1].startsWith('-')) {
-        std::uint32_t id = 0;
-        if (!parseId(args[++i], &id)) return usage(qPrintable(QStringLiteral("bad file ID %1").arg(args[i])));
-        ids.push_back(id);
-      }
-    } else if (a == "--erase") {
-      if (!setAction(Erase)) return usage("give one of --list, --get, --delete, --erase");
-    } else if (a == "--block") {
-      block = true;
-    } else if (a == "--yes") {
-      yes = true;
-    } else if (a == "-o" && i + 1 < args.size()) {
-      folder = args[++i];
-    } else if (a == "--watchdog" && i + 1 < args.size()) {
-      watchdogMs = args[++i].toInt();
-      if (watchdogMs <= 0) return usage("bad --watchdog");
-    } else if (a == "--ack-delay" && i + 1 < args.size()) {
-      bool ok = false;
-      ackDelayMs = args[++i].toInt(&ok);
-      if (!ok || ackDelayMs < 0) return usage("bad --ack-delay");
-    } else {
-      return usage(qPrintable(QStringLiteral("unknown argument %1").arg(a)));
-    }
-  }
-  if (action == None) return usage("give one of --list, --get, --delete, --erase");
-  if ((action == Get && ids.empty()) || (action == Delete && ids.size() != 1)) return usage("give the file ID(s)");
-  if (action == Get && !QFileInfo(folder).isDir()) {
-    std::fprintf(stderr, "melvane-fetch: %s is no folder\n", qPrintable(folder));
+  Options o;
+  QString error;
+  bool exitNow = false;
+  if (!parse(app.arguments(), o, error, exitNow)) return usageError(error);
+  if (exitNow) return 0;
+  if (o.action == Action::Get && !QFileInfo(o.folder).isDir()) {
+    std::fprintf(stderr, "melvane-fetch: %s is no folder\n", qPrintable(o.folder));
     return 1;
   }
+  const QString& link = o.link;
+  const std::vector<std::uint32_t>& ids = o.ids;
+  const bool block = o.block;
+  const bool yes = o.yes;
 
   ReceiverFetchSession::Target target;
-  QString error;
-  if (!ReceiverFetchSession::parseTarget(link, &target, &error)) return usage(qPrintable(error));
+  if (!ReceiverFetchSession::parseTarget(link, &target, &error)) return usageError(error);
   FetchConsole console(yes);
   ReceiverFetchSession session(&console);
-  session.setWorkFolder(QFileInfo(folder).absoluteFilePath());
-  session.setWatchdogPeriodMs(watchdogMs);
+  session.setWorkFolder(QFileInfo(o.folder).absoluteFilePath());
+  session.setWatchdogPeriodMs(o.watchdogMs);
   FileDownloader& files = session.files();
   files.setProgress(&console);
-  files.setAcknowledgeDelayMs(ackDelayMs);
+  files.setAcknowledgeDelayMs(o.ackDelayMs);
   if (!session.open(target, kConnectMs, &error)) {
     std::fprintf(stderr, "melvane-fetch: %s\n", qPrintable(error));
     return 1;
@@ -117,15 +161,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  switch (action) {
-    case List:
+  switch (o.action) {
+    case Action::List:
       for (const CZhdFile& f : files.directory().files())
         std::printf("%u %s %s %llu %s%s\n", f.id, qPrintable(f.startText()),
                     f.hasStationData ? qPrintable(f.stationName) : "-", static_cast<unsigned long long>(f.size),
                     f.hasStationData ? qPrintable(f.displayName()) : "-", f.deleted ? " deleted" : "");
       std::printf("free %llu\n", static_cast<unsigned long long>(files.directory().freeBytes()));
       return 0;
-    case Get: {
+    case Action::Get: {
       int failures = 0;
       for (std::uint32_t id : ids)
         if (!files.directory().find(id)) {
@@ -146,7 +190,7 @@ int main(int argc, char** argv) {
       if (block && session.reopens() > 0) std::fprintf(stderr, "melvane-fetch: link reopened %d times\n", session.reopens());
       return failures ? 1 : 0;
     }
-    case Delete: {
+    case Action::Delete: {
       const std::uint32_t id = ids.front();
       if (!files.directory().find(id)) {
         std::fprintf(stderr, "melvane-fetch: no file %u in the receiver\n", id);
@@ -163,7 +207,7 @@ int main(int argc, char** argv) {
       }
       return 0;
     }
-    case Erase: {
+    case Action::Erase: {
       if (!files.formatMemory()) return 1;
       if (!session.waitUntil([&] { return !files.erasing(); }, 600000)) {
         std::fprintf(stderr, "melvane-fetch: erasing did not finish\n");
@@ -177,7 +221,7 @@ int main(int argc, char** argv) {
         }
       return 0;
     }
-    case None: break;
+    case Action::None: break;
   }
   return 2;
 }

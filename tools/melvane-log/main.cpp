@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "ToolCommandLine.h"
 #include "AppSettings.h"
 #include "CBrevantDisplayDoc.h"
 #include "MainFrameCore.h"
@@ -19,13 +20,6 @@
 #include "memory/LocalLogger.h"
 
 namespace {
-
-const char kUsage[] =
-    "usage: melvane-log tcp:HOST:PORT|serial:DEVICE --folder DIR --logs NAME[,NAME...] [--ascii]\n"
-    "                   [--interval CODE] [--split HOURS] [--seconds N]\n"
-    "  --interval CODE  sampling interval code (1, 2, 5, 10, 15, 30, 60 s; 250..255 for 2..100 Hz)\n"
-    "  --split HOURS    0 (one file), 1, 2, 3, 4, 6, 12 or 24\n"
-    "  --seconds N      stop after N seconds (default: run until killed)\n";
 
 int fail(const QString& text, int code = 2) {
   std::fprintf(stderr, "melvane-log: %s\n", text.toLocal8Bit().constData());
@@ -42,38 +36,68 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
   return true;
 }
 
+// The command line; false with `error` set when it cannot be used, `exitNow` set when --help or
+// --version was answered.
+bool parse(const QStringList& args, QString& source, LocalLogger::Options& options, int& seconds, QString& error,
+           bool& exitNow) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Local raw-data logging as the program runs it, without a window: connects, identifies the receiver,\n"
+      "asks it for the logs and records every matching message into the folder, one file per period.\n"
+      "Prints \"logging\" once the log commands went out and \"file PATH\" for each file it creates.\n"
+      "Exit status: 0 done, 1 a command line it does not understand, 2 the receiver or the folder failed."));
+  const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("the work folder that takes the files"),
+                                  QStringLiteral("DIR"));
+  const QCommandLineOption logs(QStringLiteral("logs"), QStringLiteral("the logs to record, e.g. rangecmpb,rawephemb"),
+                                QStringLiteral("NAME[,NAME...]"));
+  const QCommandLineOption ascii(QStringLiteral("ascii"), QStringLiteral("record text (.txt) instead of binary (.cnb)"));
+  const QCommandLineOption interval(QStringLiteral("interval"),
+                                    QStringLiteral("sampling interval code (1, 2, 5, 10, 15, 30, 60 s; 250..255 for 2..100 Hz)"),
+                                    QStringLiteral("CODE"));
+  const QCommandLineOption split(QStringLiteral("split"), QStringLiteral("0 (one file), 1, 2, 3, 4, 6, 12 or 24"),
+                                 QStringLiteral("HOURS"));
+  const QCommandLineOption secondsOption(QStringLiteral("seconds"),
+                                         QStringLiteral("stop after N seconds (default: run until killed)"), QStringLiteral("N"));
+  parser.addOptions({folder, logs, ascii, interval, split, secondsOption});
+  parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("tcp:HOST:PORT or serial:DEVICE"));
+  const ToolCommandLine parsed = parseToolCommandLine(parser, args, "melvane-log", error);
+  exitNow = parsed == ToolCommandLine::Answered;
+  if (parsed != ToolCommandLine::Run) return parsed == ToolCommandLine::Answered;
+  const auto number = [&](const QCommandLineOption& option, int& value) {
+    if (!parser.isSet(option)) return true;
+    bool ok = false;
+    value = parser.value(option).toInt(&ok);
+    if (!ok) error = QStringLiteral("--%1 takes a whole number").arg(option.names().constFirst());
+    return ok;
+  };
+  if (!number(interval, options.intervalCode) || !number(split, options.splitHours) || !number(secondsOption, seconds))
+    return false;
+  options.folder = parser.value(folder);
+  options.logs = parser.value(logs).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  options.textMode = parser.isSet(ascii);
+  const QStringList sources = parser.positionalArguments();
+  if (sources.size() != 1 || options.folder.isEmpty() || options.logs.isEmpty()) {
+    error = sources.size() > 1 ? QStringLiteral("more than one source given")
+                               : QStringLiteral("give the source, --folder and --logs");
+    return false;
+  }
+  source = sources.front();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList args = QCoreApplication::arguments();
-  QString source;
+  QString source, error;
   LocalLogger::Options options;
   int seconds = 0;
-  for (int i = 1; i < args.size(); ++i) {
-    const QString& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    bool ok = true;
-    if (a == QLatin1String("--folder") && hasValue) options.folder = args[++i];
-    else if (a == QLatin1String("--logs") && hasValue) options.logs = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
-    else if (a == QLatin1String("--ascii")) options.textMode = true;
-    else if (a == QLatin1String("--interval") && hasValue) options.intervalCode = args[++i].toInt(&ok);
-    else if (a == QLatin1String("--split") && hasValue) options.splitHours = args[++i].toInt(&ok);
-    else if (a == QLatin1String("--seconds") && hasValue) seconds = args[++i].toInt(&ok);
-    else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (!a.startsWith(QLatin1String("--")) && source.isEmpty()) source = a;
-    else ok = false;
-    if (!ok) {
-      std::fprintf(stderr, "melvane-log: bad argument %s\n%s", a.toLocal8Bit().constData(), kUsage);
-      return 1;
-    }
-  }
-  if (source.isEmpty() || options.folder.isEmpty() || options.logs.isEmpty()) {
-    std::fputs(kUsage, stderr);
+  bool exitNow = false;
+  if (!parse(QCoreApplication::arguments(), source, options, seconds, error, exitNow)) {
+    std::fprintf(stderr, "melvane-log: %s\nmelvane-log --help tells how to use it\n", error.toLocal8Bit().constData());
     return 1;
   }
+  if (exitNow) return 0;
 
   MainFrameCore frame;
   CBrevantDisplayDoc doc(&frame);

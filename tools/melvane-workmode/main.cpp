@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ToolCommandLine.h"
 #include "ApplicationState.h"
 #include "CBrevantDisplayDoc.h"
 #include "MainFrameCore.h"
@@ -30,19 +31,8 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: melvane-workmode FILE --link tcp:HOST:PORT|SERIALDEVICE[@BAUD] [options]\n"
-    "  --answer yes|no        the answer to every \"zet ask\" question\n"
-    "  --position LAT,LON,H   the base position of \"zet fix position\" (degrees, degrees, metres)\n"
-    "  --port NAME            the receiver port of \"zet set comport\" (and of \"zet set base\")\n"
-    "  --baud N               the rate of \"zet set baudrate\" (and of \"zet set base\")\n"
-    "  --base FORMATS         \"zet set base\" corrections: cmr,rtcm23,rtcm3,rtd,msm4,msm5\n"
-    "  --output LOG@HZ,...    \"zet set output\" logs, e.g. gpgga@1,gpgsv@5\n"
-    "  --workdir DIR          folder whose \"log\" folder takes the run log (default: current)\n"
-    "  --timeout S            give up a line that cannot be sent within S seconds (default 30)\n";
-
 int usageError(const QString& text) {
-  std::fprintf(stderr, "melvane-workmode: %s\n%s", text.toLocal8Bit().constData(), kUsage);
+  std::fprintf(stderr, "melvane-workmode: %s\nmelvane-workmode --help tells how to use it\n", text.toLocal8Bit().constData());
   return 2;
 }
 
@@ -53,62 +43,116 @@ struct Options {
   int timeoutS = 30;
 };
 
+// The command line into `o` and the dialog answers into `prompt`; false with `error` set when it
+// cannot be used, `exitNow` set when --help or --version was answered.
+bool parse(const QStringList& args, Options& o, OptionPrompt& prompt, QString& error, bool& exitNow) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Applies a work-mode file to a receiver with the program's script engine. The values the program's\n"
+      "dialogs would ask for come from the options; a line that needs one not given fails, naming it.\n"
+      "Prints each line as it is sent and writes the run log (\"zet log\") under DIR/log.\n"
+      "Exit status: 0 every line was sent, 1 a line failed or was passed over, 2 bad options or a link\n"
+      "that cannot be opened."));
+  const QCommandLineOption link(QStringLiteral("link"), QStringLiteral("tcp:HOST:PORT or SERIALDEVICE[@BAUD]"),
+                                QStringLiteral("LINK"));
+  const QCommandLineOption answer(QStringLiteral("answer"), QStringLiteral("the answer to every \"zet ask\" question"),
+                                  QStringLiteral("yes|no"));
+  const QCommandLineOption position(QStringLiteral("position"),
+                                    QStringLiteral("the base position of \"zet fix position\" (degrees, degrees, metres)"),
+                                    QStringLiteral("LAT,LON,H"));
+  const QCommandLineOption port(QStringLiteral("port"),
+                                QStringLiteral("the receiver port of \"zet set comport\" (and of \"zet set base\")"),
+                                QStringLiteral("NAME"));
+  const QCommandLineOption baud(QStringLiteral("baud"),
+                                QStringLiteral("the rate of \"zet set baudrate\" (and of \"zet set base\")"), QStringLiteral("N"));
+  const QCommandLineOption base(QStringLiteral("base"),
+                                QStringLiteral("\"zet set base\" corrections: cmr,rtcm23,rtcm3,rtd,msm4,msm5"),
+                                QStringLiteral("FORMATS"));
+  const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("\"zet set output\" logs, e.g. gpgga@1,gpgsv@5"),
+                                  QStringLiteral("LOG@HZ,..."));
+  const QCommandLineOption workdir(QStringLiteral("workdir"),
+                                   QStringLiteral("folder whose \"log\" folder takes the run log (default: current)"),
+                                   QStringLiteral("DIR"));
+  const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                   QStringLiteral("give up a line that cannot be sent within S seconds (default 30)"),
+                                   QStringLiteral("S"));
+  parser.addOptions({link, answer, position, port, baud, base, output, workdir, timeout});
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the work-mode file"));
+  const ToolCommandLine parsed = parseToolCommandLine(parser, args, "melvane-workmode", error);
+  exitNow = parsed == ToolCommandLine::Answered;
+  if (parsed != ToolCommandLine::Run) return parsed == ToolCommandLine::Answered;
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    error = QStringLiteral("more than one work-mode file given");
+    return false;
+  }
+  if (files.isEmpty()) {
+    error = QStringLiteral("no work-mode file given");
+    return false;
+  }
+  o.file = files.front();
+  o.link = parser.value(link);
+  if (o.link.isEmpty()) {
+    error = QStringLiteral("no --link given");
+    return false;
+  }
+  if (parser.isSet(answer)) {
+    const QString v = parser.value(answer);
+    if (v != QLatin1String("yes") && v != QLatin1String("no")) {
+      error = QStringLiteral("--answer takes yes or no");
+      return false;
+    }
+    prompt.answer = v == QLatin1String("yes");
+  }
+  if (parser.isSet(position)) {
+    const QStringList p = parser.value(position).split(QLatin1Char(','));
+    bool ok[3] = {false, false, false};
+    if (p.size() == 3) prompt.position = GeoPosition{p[0].toDouble(&ok[0]), p[1].toDouble(&ok[1]), p[2].toDouble(&ok[2])};
+    if (!ok[0] || !ok[1] || !ok[2] || std::abs(prompt.position->latitude) > 90 || std::abs(prompt.position->longitude) > 180) {
+      error = QStringLiteral("--position wants LAT,LON,H in degrees, degrees, metres");
+      return false;
+    }
+  }
+  if (parser.isSet(port)) {
+    const QString v = parser.value(port);
+    if (WorkmodeCommandBuilder::cleanPort(v) != v || v.isEmpty()) {
+      error = QStringLiteral("--port takes letters, digits and '_' only");
+      return false;
+    }
+    prompt.port = v;
+  }
+  if (parser.isSet(baud)) {
+    const QString v = parser.value(baud);
+    if (WorkmodeCommandBuilder::cleanBaud(v) != v || v.isEmpty()) {
+      error = QStringLiteral("--baud takes a number");
+      return false;
+    }
+    prompt.baud = v;
+  }
+  if (parser.isSet(base) && !prompt.parseBase(parser.value(base), &error)) return false;
+  if (parser.isSet(output) && !prompt.parseOutput(parser.value(output), &error)) return false;
+  if (parser.isSet(workdir)) o.workdir = parser.value(workdir);
+  if (parser.isSet(timeout)) {
+    bool ok = false;
+    o.timeoutS = parser.value(timeout).toInt(&ok);
+    if (!ok || o.timeoutS < 1) {
+      error = QStringLiteral("--timeout takes whole seconds");
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList args = QCoreApplication::arguments();
-  if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   Options o;
   OptionPrompt prompt;
-  for (int i = 1; i < args.size(); ++i) {
-    const QString& a = args[i];
-    if (!a.startsWith(QLatin1String("--"))) {
-      if (!o.file.isEmpty()) return usageError(QStringLiteral("more than one work-mode file given"));
-      o.file = a;
-      continue;
-    }
-    if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(a));
-    const QString v = args[++i];
-    QString error;
-    if (a == QLatin1String("--link")) {
-      o.link = v;
-    } else if (a == QLatin1String("--answer")) {
-      if (v != QLatin1String("yes") && v != QLatin1String("no")) return usageError(QStringLiteral("--answer takes yes or no"));
-      prompt.answer = v == QLatin1String("yes");
-    } else if (a == QLatin1String("--position")) {
-      const QStringList p = v.split(QLatin1Char(','));
-      bool ok[3] = {false, false, false};
-      if (p.size() == 3) prompt.position = GeoPosition{p[0].toDouble(&ok[0]), p[1].toDouble(&ok[1]), p[2].toDouble(&ok[2])};
-      if (!ok[0] || !ok[1] || !ok[2] || std::abs(prompt.position->latitude) > 90 ||
-          std::abs(prompt.position->longitude) > 180)
-        return usageError(QStringLiteral("--position wants LAT,LON,H in degrees, degrees, metres"));
-    } else if (a == QLatin1String("--port")) {
-      if (WorkmodeCommandBuilder::cleanPort(v) != v || v.isEmpty())
-        return usageError(QStringLiteral("--port takes letters, digits and '_' only"));
-      prompt.port = v;
-    } else if (a == QLatin1String("--baud")) {
-      if (WorkmodeCommandBuilder::cleanBaud(v) != v || v.isEmpty()) return usageError(QStringLiteral("--baud takes a number"));
-      prompt.baud = v;
-    } else if (a == QLatin1String("--base")) {
-      if (!prompt.parseBase(v, &error)) return usageError(error);
-    } else if (a == QLatin1String("--output")) {
-      if (!prompt.parseOutput(v, &error)) return usageError(error);
-    } else if (a == QLatin1String("--workdir")) {
-      o.workdir = v;
-    } else if (a == QLatin1String("--timeout")) {
-      bool ok = false;
-      o.timeoutS = v.toInt(&ok);
-      if (!ok || o.timeoutS < 1) return usageError(QStringLiteral("--timeout takes whole seconds"));
-    } else {
-      return usageError(QStringLiteral("unknown option %1").arg(a));
-    }
-  }
-  if (o.file.isEmpty()) return usageError(QStringLiteral("no work-mode file given"));
-  if (o.link.isEmpty()) return usageError(QStringLiteral("no --link given"));
+  QString error;
+  bool exitNow = false;
+  if (!parse(QCoreApplication::arguments(), o, prompt, error, exitNow)) return usageError(error);
+  if (exitNow) return 0;
 
   // The file as the work-mode dialog reads it: at most 65,535 bytes, in the system code page.
   QFile in(o.file);
