@@ -396,6 +396,8 @@ TEST_F(PaneFrame, WorldMapFollowsThePositionOffline) {
   // Leaflet and the country outlines came from the page's own folder.
   EXPECT_EQ(evaluate(map, QStringLiteral("typeof L")).toString(), "object");
   EXPECT_GT(evaluate(map, QStringLiteral("WORLD.features.length")).toInt(), 150);
+  // Outlines crossing the 180° meridian (Russia, Fiji, Antarctica) draw no line across the map.
+  EXPECT_EQ(evaluate(map, QStringLiteral("seamJumps()")).toInt(), 0);
 
   route(bestPos(16, 31.25, 121.5, 3));
   QCoreApplication::processEvents();
