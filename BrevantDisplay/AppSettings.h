@@ -98,6 +98,9 @@ class AppSettings {
 
   // The USB receiver's vendor and product ids (preferred device, then a fallback); all zeros
   // (the default) means no USB device is looked for.
+  // The world map's online tile layer, an http(s) URL with {z}/{x}/{y} (for example an
+  // OpenStreetMap tile server); empty (the default): the map draws its own outlines only, offline.
+  static constexpr const char* kMapTileUrl = "MapTileUrl";
   static constexpr const char* kUsbVendorId = "UsbVendorId";
   static constexpr const char* kUsbProductId = "UsbProductId";
   static constexpr const char* kUsbFallbackVendorId = "UsbFallbackVendorId";

@@ -89,7 +89,11 @@ MonitoringPanes::MonitoringPanes(CMainFrame* frame) : QObject(frame), m_frame(fr
     if (const int system = systemOfCommand(command)) toggleSystem(system);
   });
 
-  frame->registerViewKind(CMapView::kViewKind, [](CBrevantDisplayDoc* doc) -> QWidget* { return new CMapView(doc); });
+  frame->registerViewKind(CMapView::kViewKind, [frame](CBrevantDisplayDoc* doc) -> QWidget* {
+    auto* map = new CMapView(doc);
+    map->setTileUrl(frame->settings().readString(AppSettings::kMapTileUrl));
+    return map;
+  });
   frame->setCurveSettingsDialog(new CCurveShowSetDlg(CurveStore::instance(), [this] { redrawCurves(); }, frame));
   frame->setCommandHandler(CMainFrame::CmdAttitudeSettings, [this] { openAttitudeSettings(); });
   frame->registerViewKind(CTrackView::kViewKind, [frame](CBrevantDisplayDoc* doc) -> QWidget* {

@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -23,6 +25,7 @@ CMapView::CMapView(CBrevantDisplayDoc* document, const QString& page, QWidget* p
   connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
     m_ready = ok;
     if (!ok) m_error = QStringLiteral("JSCall Error:\nNULL pointer");
+    if (ok && !m_tileUrl.isEmpty()) this->page()->runJavaScript(tileLayerCall(m_tileUrl));
   });
   if (m_document) m_document->addView(this);
   load(QUrl::fromLocalFile(page.isEmpty() ? defaultPage() : page));
@@ -35,6 +38,24 @@ CMapView::~CMapView() {
 QString CMapView::defaultPage() {
   // Installed, the page is shipped data (share/melvane); in the build tree it is beside the program.
   return QDir(InstallLayout(QCoreApplication::applicationDirPath()).dataDir()).filePath(QStringLiteral("map.view/index.html"));
+}
+
+bool CMapView::setTileUrl(const QString& url) {
+  const QString text = url.trimmed();
+  const QUrl parsed(text);  // tolerant: the {z}/{x}/{y} placeholders are no URL characters
+  if (!text.isEmpty() && (!parsed.isValid() || parsed.host().isEmpty() ||
+                          (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https"))))
+    return false;
+  m_tileUrl = text;
+  settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, !text.isEmpty());
+  if (m_ready) page()->runJavaScript(tileLayerCall(text));
+  return true;
+}
+
+QString CMapView::tileLayerCall(const QString& url) {
+  // A JSON string is a valid script string: quotes, backslashes and line ends come out escaped.
+  const QByteArray quoted = QJsonDocument(QJsonArray{url}).toJson(QJsonDocument::Compact);
+  return QStringLiteral("setTileLayer(%1)").arg(QString::fromUtf8(quoted.mid(1, quoted.size() - 2)));
 }
 
 QString CMapView::positionCall(double longitude, double latitude) {

@@ -19,6 +19,12 @@ class CMapView : public QWebEngineView, public IDocumentView {
   ~CMapView() override;
 
   static QString defaultPage();
+  // An online tile layer under the outlines (see AppSettings::kMapTileUrl): only an http or https URL
+  // is taken, and only then may the page reach the network. Empty: offline, as by default.
+  // Returns false (and changes nothing) for any other text.
+  bool setTileUrl(const QString& url);
+  // The script call that sets the layer, the URL quoted as a script string.
+  static QString tileLayerCall(const QString& url);
   void onUpdate(int hint, CMyObject* object) override;
   bool pageReady() const { return m_ready; }
   // Script calls made so far (none before the page has loaded).
@@ -37,4 +43,5 @@ class CMapView : public QWebEngineView, public IDocumentView {
   bool m_callPending = false;
   int m_calls = 0;
   QString m_error;
+  QString m_tileUrl;
 };

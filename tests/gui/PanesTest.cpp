@@ -11,6 +11,9 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -417,4 +420,54 @@ TEST_F(PaneFrame, WorldMapFollowsThePositionOffline) {
   EXPECT_TRUE(requests.remote.isEmpty()) << qPrintable(requests.remote.join(' '));
   delete map;
   QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
+}
+
+namespace {
+
+// A tile server on loopback: answers every request with a one-pixel PNG and keeps the paths asked.
+class TileServer : public QTcpServer {
+ public:
+  TileServer() {
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = nextPendingConnection()) {
+        connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          const QByteArray request = s->readAll();
+          const QList<QByteArray> words = request.left(request.indexOf('\r')).split(' ');
+          if (words.size() >= 2) paths << QString::fromLatin1(words[1]);
+          const QByteArray png = QByteArray::fromBase64(
+              "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==");
+          s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size()) +
+                   "\r\nConnection: close\r\n\r\n" + png);
+          s->disconnectFromHost();
+        });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+      }
+    });
+  }
+  QStringList paths;
+};
+
+}  // namespace
+
+// The optional online tile layer: off unless set; only http(s) URLs are taken, quoted safely into
+// the page's script; once set, the page asks the tile server for tiles.
+TEST_F(PaneFrame, WorldMapTileLayerIsOptional) {
+  EXPECT_EQ(CMapView::tileLayerCall(QStringLiteral("http://a/{z}/'\"\\\n")),
+            QStringLiteral("setTileLayer(\"http://a/{z}/'\\\"\\\\\\n\")"));
+  TileServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  auto* map = new CMapView(frame->document(), QStringLiteral(MELVANE_BIN_DIR "/map.view/index.html"));
+  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "ftp://tiles.example/{z}/{x}/{y}.png", "http://"})
+    EXPECT_FALSE(map->setTileUrl(QString::fromLatin1(refused))) << refused;
+  ASSERT_TRUE(map->setTileUrl(QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(server.serverPort())));
+  map->resize(400, 300);
+  map->show();
+  QTRY_VERIFY_WITH_TIMEOUT(map->pageReady(), 15000);
+  QTRY_VERIFY_WITH_TIMEOUT(!server.paths.isEmpty(), 10000);
+  static const QRegularExpression tile(QStringLiteral("^/\\d+/\\d+/\\d+\\.png$"));
+  for (const QString& path : server.paths) EXPECT_TRUE(tile.match(path).hasMatch()) << qPrintable(path);
+  // Taken off again: the page keeps its own outlines.
+  EXPECT_TRUE(map->setTileUrl(QString()));
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, QStringLiteral("tiles === null")).toBool(), true, 5000);
+  delete map;
 }
