@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "GuiBenchApplication.h"
 #include "CBrevantDisplayDoc.h"
 #include "CMainFrame.h"
 #include "DemoSimulator.h"
@@ -24,21 +25,7 @@
 
 namespace {
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench_gui_panes";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The map's web engine on build machines that run as root, without a GPU.
-  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-  static QTemporaryDir home;
-  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-  qputenv("HOME", home.path().toLocal8Bit());
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& application() { return guiBenchApplication("bench_gui_panes"); }
 
 void settle(int ms) {
   QEventLoop loop;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "GuiBenchApplication.h"
 #include "CBrevantDisplayDoc.h"
 #include "CBrevantDisplayView.h"
 #include "CMainFrame.h"
@@ -16,18 +17,7 @@
 
 namespace {
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench_gui_statistics";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Settings and the default work folder in a temporary home, never the user's.
-  static QTemporaryDir home;
-  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-  qputenv("HOME", home.path().toLocal8Bit());
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& application() { return guiBenchApplication("bench_gui_statistics"); }
 
 const QByteArray& recording() {
   static const QByteArray bytes = [] {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "GuiBenchApplication.h"
 #include "CBrevantDisplayDoc.h"
 #include "MainFrameCore.h"
 #include "links/CSerialSocket.h"
@@ -17,17 +18,7 @@
 
 namespace {
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench_gui_terminal";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QTemporaryDir home;
-  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-  qputenv("HOME", home.path().toLocal8Bit());
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& application() { return guiBenchApplication("bench_gui_terminal"); }
 
 void BM_TerminalAtFastestOutput(benchmark::State& state) {
   application();

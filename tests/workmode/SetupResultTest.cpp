@@ -49,15 +49,15 @@ TEST(SetupResults, BaseEachCorrectionFormat) {
 
 TEST(SetupResults, Rover) {
   B::RoverChoices none;
-  B::RoverChoices spec;
-  spec.inputEnabled = true;
-  spec.inputPort = QStringLiteral("COM1");
-  spec.inputBaud = QStringLiteral("9600");
-  spec.outputEnabled = true;
-  spec.outputPort = QStringLiteral("COM2");
-  spec.outputBaud = QStringLiteral("115200");
-  spec.rows[0] = B::Hz5;
-  B::RoverChoices rowsWithoutOutput = spec;
+  B::RoverChoices inputAndGga;
+  inputAndGga.inputEnabled = true;
+  inputAndGga.inputPort = QStringLiteral("COM1");
+  inputAndGga.inputBaud = QStringLiteral("9600");
+  inputAndGga.outputEnabled = true;
+  inputAndGga.outputPort = QStringLiteral("COM2");
+  inputAndGga.outputBaud = QStringLiteral("115200");
+  inputAndGga.rows[0] = B::Hz5;
+  B::RoverChoices rowsWithoutOutput = inputAndGga;
   rowsWithoutOutput.outputEnabled = false;
   B::RoverChoices every;
   every.outputEnabled = true;
@@ -72,7 +72,7 @@ TEST(SetupResults, Rover) {
     QByteArray text;
   } cases[] = {
       {none, ""},
-      {spec, "interfacemode COM1 auto auto on\r\ncom COM1 9600\r\nlog COM2 gpgga ontime 0.2\r\ncom COM2 115200\r\n"},
+      {inputAndGga, "interfacemode COM1 auto auto on\r\ncom COM1 9600\r\nlog COM2 gpgga ontime 0.2\r\ncom COM2 115200\r\n"},
       {rowsWithoutOutput, "interfacemode COM1 auto auto on\r\ncom COM1 9600\r\n"},
       {every, everyText},
   };
