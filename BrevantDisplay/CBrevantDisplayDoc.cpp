@@ -18,6 +18,7 @@
 CBrevantDisplayDoc::CBrevantDisplayDoc(MainFrameCore* frame) : m_frame(frame) {}
 
 CBrevantDisplayDoc::~CBrevantDisplayDoc() {
+  if (m_frame) m_frame->forgetDocument(this);
   ApplicationState& app = ApplicationState::instance();
   if (app.currentDocument() == this) app.setCurrentDocument(nullptr);
   // Fixed order: project configuration, file manager, terminal, RINEX, messages, receiver state.
@@ -32,11 +33,24 @@ CBrevantDisplayDoc::~CBrevantDisplayDoc() {
 bool CBrevantDisplayDoc::onNewDocument() {
   deleteContents();
   if (!m_projectConfig) m_projectConfig = new CProjectConfig;
-  if (!m_downloadManager) m_downloadManager = new CDownloadManager(m_frame);
+  if (!m_downloadManager) {
+    m_downloadManager = m_frame ? new CDownloadManager(m_frame, m_frame, m_frame->clock(), m_frame->currentPrompt())
+                                : new CDownloadManager(nullptr, nullptr, nullptr, nullptr);
+    m_downloadManager->files().setFileListListener(this);
+    if (m_frame) m_downloadManager->setAnswerListener(CDownloadManager::AnswerGroup::LinkCheck, &m_frame->baudDetect());
+  }
   if (!m_rinexManager) m_rinexManager = new CRinexManager(m_frame);
-  if (!m_termManager) m_termManager = new CTermManager(m_frame);
-  if (!m_logManager) m_logManager = new CLogManager(m_frame);
-  if (!m_trackManager) m_trackManager = new CTrackManager(m_frame);
+  if (!m_termManager) {
+    m_termManager = new CTermManager;
+    m_termManager->setChunkListener(this);
+  }
+  if (!m_logManager) {
+    m_logManager = new CLogManager;
+    m_logManager->setMessageListener(this);
+    // The correction source uploads the receiver's latest GGA sentence.
+    if (m_frame) m_logManager->setSentenceListener(&m_frame->ggaUploadBuffer());
+  }
+  if (!m_trackManager) m_trackManager = new CTrackManager;
   // The receiver state hands snapshots and navigation records to the curve store and runs the
   // attitude smoothing of this document.
   if (!m_attitude) m_attitude = std::make_unique<AttitudeSmoother>();
@@ -73,6 +87,7 @@ void CBrevantDisplayDoc::updateAllViews(int hint, CMyObject* object) {
   // A view may unregister itself while being notified: iterate over a copy.
   const std::vector<IDocumentView*> views = m_views;
   for (IDocumentView* v : views) v->onUpdate(hint, object);
+  if (m_frame) m_frame->onUpdate(hint, object);
 }
 
 bool CBrevantDisplayDoc::isStateMessage(unsigned id) {
@@ -88,7 +103,17 @@ void CBrevantDisplayDoc::decodeMessage(CLogObject* message) {
   if (!m_trackManager || !message) return;
   const unsigned id = m_trackManager->Decode(message);
   if (isStateMessage(id)) {
+    m_lastStateId = id;
     updateAllViews(Hint::StateUpdated, nullptr);
-    if (m_frame) m_frame->refreshPanes(this, m_trackManager, static_cast<int>(id));
   }
 }
+
+void CBrevantDisplayDoc::onMessage(CLogObject* message) {
+  decodeMessage(message);
+  updateAllViews(Hint::MessageReceived, message);
+  if (m_trackManager && message) m_trackManager->takeReceiverTexts(*message);
+}
+
+void CBrevantDisplayDoc::onTerminalChunk(CTermManager* terminal) { updateAllViews(Hint::TerminalChunk, terminal); }
+
+void CBrevantDisplayDoc::onFileListChanged(int hint) { updateAllViews(hint); }

@@ -1,7 +1,14 @@
 #pragma once
 // The document: six managers kept for its life, and the views it notifies with update hints.
+// It listens to what the managers publish (messages, terminal chunks, file list changes) and is
+// the only part that turns them into hints; its frame is told every hint after the views.
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "decoding/IMessageListener.h"
+#include "memory/IFileListListener.h"
+#include "terminal/ITerminalChunkListener.h"
 
 class AttitudeSmoother;
 
@@ -16,10 +23,10 @@ class CMyObject;
 class IDocumentView;
 class MainFrameCore;
 
-class CBrevantDisplayDoc {
+class CBrevantDisplayDoc : public IMessageListener, public ITerminalChunkListener, public IFileListListener {
  public:
   explicit CBrevantDisplayDoc(MainFrameCore* frame);
-  ~CBrevantDisplayDoc();
+  ~CBrevantDisplayDoc() override;
   CBrevantDisplayDoc(const CBrevantDisplayDoc&) = delete;
   CBrevantDisplayDoc& operator=(const CBrevantDisplayDoc&) = delete;
 
@@ -46,9 +53,18 @@ class CBrevantDisplayDoc {
   void updateAllViews(int hint, CMyObject* object = nullptr);
 
   // A completed message: the receiver state decodes it; state-changing kinds notify hint 1128
-  // and refresh the frame's panes.
+  // (the frame refreshes its panes on it).
   void decodeMessage(CLogObject* message);
   static bool isStateMessage(unsigned id);
+  // The identifier of the message behind the last hint 1128.
+  std::uint16_t lastStateMessageId() const { return m_lastStateId; }
+
+  // What the managers publish: a completed message (decoded, hint 1128 for state kinds, hint 1127,
+  // then the receiver's version and source-list texts), a terminal chunk (hint 1031), a change of
+  // the receiver's file list (its hint).
+  void onMessage(CLogObject* message) override;
+  void onTerminalChunk(CTermManager* terminal) override;
+  void onFileListChanged(int hint) override;
 
   bool isModified() const { return m_modified; }
   void setModified(bool modified) { m_modified = modified; }
@@ -64,4 +80,5 @@ class CBrevantDisplayDoc {
   std::vector<IDocumentView*> m_views;
   std::unique_ptr<AttitudeSmoother> m_attitude;
   bool m_modified = false;
+  std::uint16_t m_lastStateId = 0;
 };

@@ -1,5 +1,7 @@
 #include "CFirmwareUpdateDlg.h"
 
+#include "MainFrameCore.h"
+
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -12,7 +14,7 @@
 CFirmwareUpdateDlg::CFirmwareUpdateDlg(MainFrameCore* frame, CDownloadManager* files, bool serialLink,
                                        std::function<void(int)> setBaud, QWidget* parent, ITimerFactory* timers)
     : QDialog(parent),
-      m_updater(std::make_unique<FirmwareUpdater>(frame, files, timers)),
+      m_updater(std::make_unique<FirmwareUpdater>(frame, frame ? frame->clock() : nullptr, files, timers)),
       m_path(new QLineEdit(this)),
       m_chooseButton(new QPushButton(QString::fromUtf8("固件..."), this)),
       m_progress(new QProgressBar(this)),

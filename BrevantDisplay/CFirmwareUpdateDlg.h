@@ -8,6 +8,7 @@
 
 #include "firmware/FirmwareUpdater.h"
 
+class MainFrameCore;
 class QCheckBox;
 class QLabel;
 class QLineEdit;

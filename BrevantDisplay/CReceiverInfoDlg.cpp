@@ -36,7 +36,8 @@ CReceiverInfoDlg::CReceiverInfoDlg(MainFrameCore* frame, CBrevantDisplayDoc* doc
       m_frame(frame),
       m_document(document),
       m_hooks(std::move(hooks)),
-      m_session(frame, document),
+      m_session(frame, frame ? frame->clock() : nullptr, document ? document->downloadManager() : nullptr,
+                document ? document->trackManager() : nullptr),
       m_logger(
           [frame](const QByteArray& text) {
             return frame && frame->writeRaw(reinterpret_cast<const std::uint8_t*>(text.constData()),

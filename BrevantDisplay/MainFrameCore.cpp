@@ -1,11 +1,11 @@
 #include "MainFrameCore.h"
 
-#include <cstring>
 
 #include "ApplicationState.h"
 #include "CBrevantDisplayDoc.h"
 #include "IClock.h"
 #include "IReceiverLink.h"
+#include "decoding/CTrackManager.h"
 #include "decoding/CLogManager.h"
 #include "links/CommandEncoder.h"
 #include "memory/CDownloadManager.h"
@@ -29,16 +29,18 @@ QString MainFrameCore::linkSuffix() const {
   }
 }
 
+IReceiverLink* MainFrameCore::commandLink() const {
+  // Links in the order serial, USB, TCP, whatever the connection type.
+  if (m_serial) return m_serial;
+  if (m_usb) return m_usb;
+  return m_tcp && m_tcp->isConnected() ? m_tcp : nullptr;
+}
+
 bool MainFrameCore::sendCommand(const QByteArray& text, int delayMs) {
-  CBrevantDisplayDoc* doc = ApplicationState::instance().currentDocument();
+  CBrevantDisplayDoc* doc = m_document;
   if (!doc || !doc->downloadManager()) return false;
   CDownloadManager* files = doc->downloadManager();
-
-  // Links in the order serial, USB, TCP, whatever the connection type.
-  IReceiverLink* link = nullptr;
-  if (m_serial) link = m_serial;
-  else if (m_usb) link = m_usb;
-  else if (m_tcp && m_tcp->isConnected()) link = m_tcp;
+  IReceiverLink* link = commandLink();
   if (!link) return false;
 
   QByteArray frame;
@@ -49,8 +51,18 @@ bool MainFrameCore::sendCommand(const QByteArray& text, int delayMs) {
   if (!files->acceptFrame(bytes, size)) return false;
   m_clock->sleepMs(delayMs);
   if (!link->write(bytes, size)) return false;
-  if (files->acceptFrame(bytes, size)) echo(doc, bytes, size);
+  if (files->acceptFrame(bytes, size)) echo(bytes, size);
   return true;
+}
+
+bool MainFrameCore::forward(const std::uint8_t* data, std::size_t length) {
+  IReceiverLink* link = commandLink();
+  return link && link->write(data, length);
+}
+
+bool MainFrameCore::linkUp() const {
+  return (m_serial && m_serial->isConnected()) || (m_tcp && m_tcp->isConnected()) ||
+         (m_usb && m_usb->isConnected());
 }
 
 bool MainFrameCore::writeRaw(const std::uint8_t* data, int length) {
@@ -66,45 +78,31 @@ bool MainFrameCore::writeRawEchoing(const QByteArray& bytes, const QByteArray& e
   if (!link) return false;
   if (!link->write(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())))
     return false;
-  echo(ApplicationState::instance().currentDocument(), reinterpret_cast<const std::uint8_t*>(echoText.constData()),
-       static_cast<std::size_t>(echoText.size()));
+  echo(reinterpret_cast<const std::uint8_t*>(echoText.constData()), static_cast<std::size_t>(echoText.size()));
   return true;
 }
 
-void MainFrameCore::echo(CBrevantDisplayDoc* document, const std::uint8_t* data, std::size_t length) {
-  if (!document || !document->termManager()) return;
-  CTermManager* term = document->termManager();
+void MainFrameCore::echo(const std::uint8_t* data, std::size_t length) {
+  if (!m_document || !m_document->termManager()) return;
+  CTermManager* term = m_document->termManager();
   static const char kOpen[] = "\r\n<command>\r\n";
   static const char kClose[] = "</command>\r\n";
-  term->addSentChunk(document, reinterpret_cast<const std::uint8_t*>(kOpen), sizeof kOpen - 1);
-  term->addSentChunk(document, data, length);
-  term->addSentChunk(document, reinterpret_cast<const std::uint8_t*>(kClose), sizeof kClose - 1);
+  term->addSentChunk(reinterpret_cast<const std::uint8_t*>(kOpen), sizeof kOpen - 1);
+  term->addSentChunk(data, length);
+  term->addSentChunk(reinterpret_cast<const std::uint8_t*>(kClose), sizeof kClose - 1);
 }
 
 void MainFrameCore::routeReceivedBytes(const std::uint8_t* data, std::size_t length) {
-  CBrevantDisplayDoc* doc = ApplicationState::instance().currentDocument();
+  CBrevantDisplayDoc* doc = m_document;
   if (!doc || !data || length == 0) return;
-  if (doc->downloadManager()) doc->downloadManager()->onData(doc, data, length);
+  if (doc->downloadManager()) doc->downloadManager()->onData(data, length);
   if (doc->downloadManager() && doc->downloadManager()->isTransferring()) return;
-  if (doc->logManager()) doc->logManager()->onData(doc, data, length);
-  if (doc->termManager()) doc->termManager()->onReceived(doc, data, length);
+  if (doc->logManager()) doc->logManager()->onData(data, length);
+  if (doc->termManager()) doc->termManager()->onReceived(data, length);
 }
 
-void MainFrameCore::offerGgaSentence(const char* sentence, std::size_t length) {
-  if (length < 6 || std::memcmp(sentence + 3, "GGA", 3) != 0 || length + 1 >= m_gga.size()) return;
-  m_gga.fill('\0');
-  if (!m_fixedGga.isEmpty()) {
-    std::memcpy(m_gga.data(), m_fixedGga.constData(),
-                std::min<std::size_t>(static_cast<std::size_t>(m_fixedGga.size()), m_gga.size() - 1));
-  } else {
-    std::memcpy(m_gga.data(), sentence, length);
-  }
-}
-
-void MainFrameCore::fillGgaUploadBuffer(const QByteArray& text) {
-  m_gga.fill('\0');
-  std::memcpy(m_gga.data(), text.constData(),
-              std::min<std::size_t>(static_cast<std::size_t>(text.size()), m_gga.size() - 1));
+void MainFrameCore::forgetDocument(const CBrevantDisplayDoc* document) {
+  if (m_document == document) m_document = nullptr;
 }
 
 void MainFrameCore::setDeviceText(const QString& text) {
@@ -121,12 +119,15 @@ QString MainFrameCore::windowTitle() const {
   return QStringLiteral("Melvane [") + m_deviceText + QStringLiteral("] - ") + m_workPathText;
 }
 
+void MainFrameCore::receiverIdentified(const QString& deviceName) { setDeviceText(deviceName + linkSuffix()); }
+
 void MainFrameCore::setStatusText(const QString& text) {
   m_statusText = text;
   statusTextChanged(text);
 }
 
 void MainFrameCore::documentChanged(CBrevantDisplayDoc* document) {
+  m_document = document;
   ApplicationState::instance().setCurrentDocument(document);
 }
 
@@ -134,4 +135,14 @@ void MainFrameCore::refreshPanes(CBrevantDisplayDoc* document, CMyObject* object
   ApplicationState& app = ApplicationState::instance();
   app.setCurrentDocument(document);
   if (object) app.setCurrentObject(object);
+}
+
+void MainFrameCore::onUpdate(int hint, CMyObject* /*object*/) {
+  if (hint != Hint::StateUpdated || !m_document || !m_document->trackManager()) return;
+  refreshPanes(m_document, m_document->trackManager(), static_cast<int>(m_document->lastStateMessageId()));
+}
+
+IPrompt::Answer MainFrameCore::CurrentPrompt::ask(const QString& text, Buttons buttons) {
+  if (IPrompt* prompt = m_frame->prompt()) return prompt->ask(text, buttons);
+  return buttons == Ok ? AnswerOk : buttons == OkCancel || buttons == YesNoCancel ? AnswerCancel : AnswerNo;
 }

@@ -2,20 +2,27 @@
 // The non-widget half of the main window: the links, the connection state the managers read,
 // the single routing entry for received bytes, the command write path with its terminal echo,
 // the GGA upload buffer, and the device and work-path texts of the window title.
+// It implements the small interfaces the subsystems ask for: the receiver writer, the file
+// manager's status sink, and (as a view of its document) the pane refresh on hint 1128.
 // The GUI's CMainFrame derives from it and overrides the hooks that touch widgets.
 #include <QByteArray>
 #include <QString>
-#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "IDocumentView.h"
+#include "IPrompt.h"
+#include "corrections/GgaUploadBuffer.h"
+#include "links/BaudDetectAnswer.h"
+#include "links/IReceiverWriter.h"
+#include "memory/IStatusSink.h"
 
 class CBrevantDisplayDoc;
 class CMyObject;
 class IClock;
-class IPrompt;
 class IReceiverLink;
 
-class MainFrameCore {
+class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocumentView {
  public:
   enum ConnectionType { SerialOrUsb = 0, Tcp = 1, Replay = 3 };
 
@@ -48,32 +55,30 @@ class MainFrameCore {
   QString linkSuffix() const;
 
   std::uint8_t addressByte() const { return m_addressByte; }
-  void setAddressByte(std::uint8_t address) { m_addressByte = address; }
+  void setAddressByte(std::uint8_t address) override { m_addressByte = address; }
 
-  // Baud detection: 0 not yet, 1 found, -1 given up.
-  int baudDetectResult() const { return m_baudDetect; }
-  void setBaudDetectResult(int result) { m_baudDetect = result; }
+  // Baud detection: 0 not yet, 1 found, -1 given up. The document hands it the "KC" answers.
+  int baudDetectResult() const { return m_baudDetect.result(); }
+  void setBaudDetectResult(int result) { m_baudDetect.setResult(result); }
+  BaudDetectAnswer& baudDetect() { return m_baudDetect; }
 
-  // --- Write path ---
-  // Encodes a "$$" command text, offers it to the file manager, waits the delay, writes it to
-  // the first open link of serial, USB, TCP and echoes it into the terminal.
-  bool sendCommand(const QByteArray& text, int delayMs = 50);
-  // Writes bytes unchanged to the link of the connection type, with terminal echo.
-  bool writeRaw(const std::uint8_t* data, int length);
-  // As writeRaw, with another text in the terminal echo (a password shown as asterisks).
-  bool writeRawEchoing(const QByteArray& bytes, const QByteArray& echoText);
+  // --- Write path (IReceiverWriter) ---
+  bool sendCommand(const QByteArray& text, int delayMs = 50) override;
+  bool writeRaw(const std::uint8_t* data, int length) override;
+  bool writeRawEchoing(const QByteArray& bytes, const QByteArray& echoText) override;
+  bool forward(const std::uint8_t* data, std::size_t length) override;
+  bool linkUp() const override;
+  // The command link: serial, else USB, else a connected TCP link (nullptr when none).
+  IReceiverLink* commandLink() const;
 
-  // --- Receive path: the single entry for every received block ---
+  // --- Receive path: the single entry for every received block, into this frame's document ---
   void routeReceivedBytes(const std::uint8_t* data, std::size_t length);
+  // The document this frame shows (set by documentChanged, cleared when it goes).
+  CBrevantDisplayDoc* document() const { return m_document; }
+  void forgetDocument(const CBrevantDisplayDoc* document);
 
-  // --- GGA upload buffer for the correction source ---
-  // Called for every completed NMEA sentence; only "GGA" sentences shorter than 255 characters refill it.
-  void offerGgaSentence(const char* sentence, std::size_t length);
-  // With a fixed position configured, the buffer takes this text instead of the receiver's sentence.
-  void setFixedGgaText(const QByteArray& text) { m_fixedGga = text; }
-  const char* ggaUploadBuffer() const { return m_gga.data(); }
-  // The correction source's own GGA text fills the buffer until the receiver sends a sentence.
-  void fillGgaUploadBuffer(const QByteArray& text);
+  // --- GGA upload buffer for the correction source, fed with the receiver's sentences ---
+  GgaUploadBuffer& ggaUploadBuffer() { return m_gga; }
 
   // --- Title and status ---
   void setDeviceText(const QString& text);
@@ -82,9 +87,11 @@ class MainFrameCore {
   const QString& workPathText() const { return m_workPathText; }
   QString windowTitle() const;
   const QString& statusText() const { return m_statusText; }
-  void setStatusText(const QString& text);
+  void setStatusText(const QString& text) override;
+  // The receiver's name with the link's description becomes the device text.
+  void receiverIdentified(const QString& deviceName) override;
   // Folder where diagnosis files ("log.txt") and downloads go.
-  QString workFolder() const { return m_workFolder; }
+  QString workFolder() const override { return m_workFolder; }
   void setWorkFolder(const QString& folder) { m_workFolder = folder; }
 
   // --- Hooks the GUI overrides ---
@@ -92,15 +99,29 @@ class MainFrameCore {
   virtual void documentChanged(CBrevantDisplayDoc* document);
   // Pane refresh after a state update or a selection: the object becomes the current object.
   virtual void refreshPanes(CBrevantDisplayDoc* document, CMyObject* object, int id);
+  // Told after the document's views: hint 1128 refreshes the panes with the receiver state.
+  void onUpdate(int hint, CMyObject* object) override;
   virtual void titleChanged(const QString& /*title*/) {}
   virtual void statusTextChanged(const QString& /*text*/) {}
 
   IClock* clock() const { return m_clock; }
   IPrompt* prompt() const { return m_prompt; }
   void setPrompt(IPrompt* prompt) { m_prompt = prompt; }
+  // A prompt that asks whatever prompt the frame has when the question comes (none: the answer is
+  // Cancel or No), for parts made before the GUI sets its message boxes.
+  IPrompt* currentPrompt() { return &m_currentPrompt; }
 
  private:
-  void echo(CBrevantDisplayDoc* document, const std::uint8_t* data, std::size_t length);
+  class CurrentPrompt : public IPrompt {
+   public:
+    explicit CurrentPrompt(const MainFrameCore* frame) : m_frame(frame) {}
+    Answer ask(const QString& text, Buttons buttons) override;
+
+   private:
+    const MainFrameCore* m_frame;
+  };
+
+  void echo(const std::uint8_t* data, std::size_t length);
 
   IClock* m_clock;
   IPrompt* m_prompt;
@@ -114,9 +135,10 @@ class MainFrameCore {
   quint16 m_tcpPort = 0;
   QString m_replayPath;
   std::uint8_t m_addressByte = 0x18;
-  int m_baudDetect = 0;
-  std::array<char, 256> m_gga{};
-  QByteArray m_fixedGga;
+  BaudDetectAnswer m_baudDetect;
+  GgaUploadBuffer m_gga;
+  CurrentPrompt m_currentPrompt{this};
+  CBrevantDisplayDoc* m_document = nullptr;
   QString m_deviceText;
   QString m_workPathText;
   QString m_statusText;

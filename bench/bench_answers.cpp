@@ -44,7 +44,7 @@ void decode(benchmark::State& state, bool withFrames) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData());
   for (auto _ : state) {
     for (qsizetype at = 0; at < bytes.size(); at += 8191)
-      doc.downloadManager()->onData(&doc, p + at, static_cast<std::size_t>(std::min<qsizetype>(8191, bytes.size() - at)));
+      doc.downloadManager()->onData(p + at, static_cast<std::size_t>(std::min<qsizetype>(8191, bytes.size() - at)));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
 }

@@ -120,10 +120,10 @@ BENCHMARK(BM_ReceivePath)->Unit(benchmark::kMillisecond);
 // The message manager alone, without a document (no state decoding, no views, no terminal).
 void BM_ScannersOnly(benchmark::State& state) {
   const Bytes& data = stream();
-  CLogManager manager(nullptr);
+  CLogManager manager;
   for (auto _ : state) {
     for (std::size_t at = 0; at < data.size(); at += 8191)
-      manager.onData(nullptr, data.data() + at, std::min<std::size_t>(8191, data.size() - at));
+      manager.onData(data.data() + at, std::min<std::size_t>(8191, data.size() - at));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(data.size()));
 }

@@ -40,7 +40,7 @@ QByteArray Q17RadioBoard::setCommand(const Parameters& p, QString* error) {
   return withCheck(command);
 }
 
-void Q17RadioBoard::onAnswer(CBrevantDisplayDoc*, const QByteArray& code, const QByteArray& payload) {
+void Q17RadioBoard::onAnswer(const QByteArray& code, const QByteArray& payload) {
   if (code == "SR") {
     if (payload == "4" && m_onAcknowledged) m_onAcknowledged();
     return;

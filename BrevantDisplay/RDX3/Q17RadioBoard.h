@@ -30,7 +30,7 @@ class Q17RadioBoard : public IReceiverAnswerListener {
   // Answers: parameters (0) and the acknowledgement of a set command (1).
   void setParametersHandler(std::function<void(const Parameters&)> h) { m_onParameters = std::move(h); }
   void setAcknowledgedHandler(std::function<void()> h) { m_onAcknowledged = std::move(h); }
-  void onAnswer(CBrevantDisplayDoc* document, const QByteArray& code, const QByteArray& payload) override;
+  void onAnswer(const QByteArray& code, const QByteArray& payload) override;
   // The last parameters read (the range stays the operator's choice).
   const Parameters& parameters() const { return m_parameters; }
   void setRangeIndex(int index) { m_parameters.rangeIndex = index; }

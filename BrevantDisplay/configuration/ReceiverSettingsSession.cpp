@@ -1,14 +1,14 @@
 #include "ReceiverSettingsSession.h"
 
-#include "CBrevantDisplayDoc.h"
 #include "IClock.h"
-#include "MainFrameCore.h"
 #include "configuration/ReceiverSettingsRows.h"
 #include "decoding/CTrackManager.h"
+#include "links/IReceiverWriter.h"
 #include "memory/CDownloadManager.h"
 
-ReceiverSettingsSession::ReceiverSettingsSession(MainFrameCore* frame, CBrevantDisplayDoc* document)
-    : m_frame(frame), m_document(document), m_files(document ? document->downloadManager() : nullptr) {
+ReceiverSettingsSession::ReceiverSettingsSession(IReceiverWriter* writer, IClock* clock, CDownloadManager* files,
+                                                 const CTrackManager* state)
+    : m_writer(writer), m_clock(clock), m_files(files), m_state(state) {
   if (m_files) m_files->setAnswerListener(CDownloadManager::AnswerGroup::Settings, this);
 }
 
@@ -18,15 +18,15 @@ ReceiverSettingsSession::~ReceiverSettingsSession() {
 }
 
 void ReceiverSettingsSession::open() {
-  if (!m_frame) return;
+  if (!m_writer) return;
   static const char kVersion[] = "log versionb\r\n";
-  m_frame->writeRaw(reinterpret_cast<const std::uint8_t*>(kVersion), static_cast<int>(sizeof kVersion - 1));
-  m_frame->clock()->sleepMs(kSettingsPauseMs);
-  m_frame->sendCommand("SI");
+  m_writer->writeRaw(reinterpret_cast<const std::uint8_t*>(kVersion), static_cast<int>(sizeof kVersion - 1));
+  if (m_clock) m_clock->sleepMs(kSettingsPauseMs);
+  m_writer->sendCommand("SI");
 }
 
 void ReceiverSettingsSession::refresh() {
-  if (m_frame) m_frame->sendCommand("SI");
+  if (m_writer) m_writer->sendCommand("SI");
 }
 
 void ReceiverSettingsSession::apply(const QStringList& values) { send(ReceiverSettingsRows::applyCommands(values)); }
@@ -34,22 +34,22 @@ void ReceiverSettingsSession::apply(const QStringList& values) { send(ReceiverSe
 void ReceiverSettingsSession::factorySettings() { send(ReceiverSettingsRows::factoryCommands()); }
 
 void ReceiverSettingsSession::send(const std::vector<QByteArray>& commands) {
-  if (!m_frame) return;
+  if (!m_writer) return;
   // Every parameter command is followed by a pause; the closing "SJ" and "SI" go out without one.
   for (std::size_t i = 0; i < commands.size(); ++i) {
-    m_frame->sendCommand(commands[i]);
-    if (i + 2 < commands.size()) m_frame->clock()->sleepMs(kSettingsPauseMs);
+    m_writer->sendCommand(commands[i]);
+    if (i + 2 < commands.size() && m_clock) m_clock->sleepMs(kSettingsPauseMs);
   }
 }
 
 QStringList ReceiverSettingsSession::values() const {
-  const QString version = m_document && m_document->trackManager() ? m_document->trackManager()->versionText() : QString();
+  const QString version = m_state ? m_state->versionText() : QString();
   QStringList v = ReceiverSettingsRows::values(m_files ? m_files->identification() : ReceiverIdentification{}, version);
   if (m_startupMode >= 0) v[ReceiverSettingsRows::WorkMode] = ReceiverSettingsRows::startupTexts().at(m_startupMode);
   return v;
 }
 
-void ReceiverSettingsSession::onAnswer(CBrevantDisplayDoc*, const QByteArray& code, const QByteArray& payload) {
+void ReceiverSettingsSession::onAnswer(const QByteArray& code, const QByteArray& payload) {
   if (code == "SI") {
     m_startupMode = -1;
     if (m_onRefresh) m_onRefresh(kAllRows);

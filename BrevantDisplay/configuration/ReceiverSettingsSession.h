@@ -11,17 +11,19 @@
 
 #include "memory/IReceiverAnswerListener.h"
 
-class CBrevantDisplayDoc;
 class CDownloadManager;
-class MainFrameCore;
+class CTrackManager;
+class IClock;
+class IReceiverWriter;
 
 class ReceiverSettingsSession : public IReceiverAnswerListener {
  public:
   static constexpr int kAllRows = 0xFFFF;
   static constexpr int kSettingsPauseMs = 200;
 
-  // Registers with the document's file manager; unregisters when destroyed.
-  ReceiverSettingsSession(MainFrameCore* frame, CBrevantDisplayDoc* document);
+  // Registers with the file manager; unregisters when destroyed. state: where the version text is
+  // read. None is owned; any may be nullptr.
+  ReceiverSettingsSession(IReceiverWriter* writer, IClock* clock, CDownloadManager* files, const CTrackManager* state);
   ~ReceiverSettingsSession() override;
   ReceiverSettingsSession(const ReceiverSettingsSession&) = delete;
   ReceiverSettingsSession& operator=(const ReceiverSettingsSession&) = delete;
@@ -38,14 +40,15 @@ class ReceiverSettingsSession : public IReceiverAnswerListener {
 
   // Told with kAllRows or one row index when the shown values changed.
   void setRefreshHandler(std::function<void(int)> h) { m_onRefresh = std::move(h); }
-  void onAnswer(CBrevantDisplayDoc* document, const QByteArray& code, const QByteArray& payload) override;
+  void onAnswer(const QByteArray& code, const QByteArray& payload) override;
 
  private:
   void send(const std::vector<QByteArray>& commands);
 
-  MainFrameCore* m_frame;
-  CBrevantDisplayDoc* m_document;
+  IReceiverWriter* m_writer;
+  IClock* m_clock;
   CDownloadManager* m_files;
+  const CTrackManager* m_state;
   std::function<void(int)> m_onRefresh;
   int m_startupMode = -1;  // from the last "SD" answer after the last "SI"; -1 none
 };

@@ -5,12 +5,12 @@
 #include "AppSettings.h"
 #include "IClock.h"
 #include "IPrompt.h"
-#include "IReceiverLink.h"
-#include "MainFrameCore.h"
 #include "corrections/CRTCMSocket.h"
+#include "corrections/GgaUploadBuffer.h"
 #include "corrections/ISourceTableChooser.h"
 #include "corrections/NtripRequest.h"
 #include "links/CorrectionRateWatch.h"
+#include "links/IReceiverWriter.h"
 #include "links/ITimer.h"
 
 const QByteArray& CorrectionRelay::ntripModeCommand() {
@@ -23,9 +23,9 @@ const QByteArray& CorrectionRelay::autoModeCommand() {
   return kCommand;
 }
 
-CorrectionRelay::CorrectionRelay(MainFrameCore* frame, ITimer* rateTimer, ITimer* ggaTimer,
+CorrectionRelay::CorrectionRelay(IReceiverWriter* writer, GgaUploadBuffer* gga, ITimer* rateTimer, ITimer* ggaTimer,
                                  CorrectionRateWatch* watch, ITimerFactory* timers, IClock* clock, IPrompt* prompt)
-    : m_frame(frame), m_rateTimer(rateTimer), m_ggaTimer(ggaTimer), m_watch(watch),
+    : m_writer(writer), m_gga(gga), m_rateTimer(rateTimer), m_ggaTimer(ggaTimer), m_watch(watch),
       m_clock(clock ? clock : &SystemClock::instance()), m_prompt(prompt),
       m_backoffTimer(timers->createTimer()) {
   m_rateTimer->setCallback([this] { rateTick(); });
@@ -77,12 +77,12 @@ void CorrectionRelay::connectSource(const CorrectionSourceSettings& settings) {
   openSocket(false);
 
   const QByteArray& mode = settings.ntrip ? ntripModeCommand() : autoModeCommand();
-  m_frame->writeRaw(reinterpret_cast<const std::uint8_t*>(mode.constData()), static_cast<int>(mode.size()));
+  m_writer->writeRaw(reinterpret_cast<const std::uint8_t*>(mode.constData()), static_cast<int>(mode.size()));
   m_rateTimer->start(kRatePeriodMs);
 
   const QByteArray gga = settings.fixedGgaText.toLatin1();
-  m_frame->setFixedGgaText(settings.fixedGga ? gga : QByteArray());
-  m_frame->fillGgaUploadBuffer(gga);
+  m_gga->setFixedText(settings.fixedGga ? gga : QByteArray());
+  m_gga->fill(gga);
 
   // Created before the first byte can arrive, so the file holds the whole stream.
   if (settings.save && !settings.savePath.isEmpty()) {
@@ -100,7 +100,7 @@ void CorrectionRelay::disconnectSource() {
   endSession();
   m_rateTimer->stop();
   const QByteArray& mode = ntripModeCommand();
-  m_frame->writeRaw(reinterpret_cast<const std::uint8_t*>(mode.constData()), static_cast<int>(mode.size()));
+  m_writer->writeRaw(reinterpret_cast<const std::uint8_t*>(mode.constData()), static_cast<int>(mode.size()));
 }
 
 void CorrectionRelay::stop() { endSession(); }
@@ -116,7 +116,7 @@ void CorrectionRelay::endSession() {
   m_firstRequest.clear();
   m_savedRequest.clear();  // the encoded credentials go with the session
   m_tableSocket = nullptr;
-  m_frame->setFixedGgaText(QByteArray());
+  m_gga->setFixedText(QByteArray());
   if (m_save.isOpen()) m_save.close();
 }
 
@@ -244,7 +244,7 @@ void CorrectionRelay::takeTable(CRTCMSocket* socket, const QByteArray& block) {
     return;
   }
   const QByteArray credentials = NtripRequest::credentials(login.user, login.password);
-  const QByteArray gga(m_frame->ggaUploadBuffer());
+  const QByteArray gga(m_gga->text());
   m_firstRequest = NtripRequest::mountPointRequestWithGga(login.mountPoint, m_settings.host, m_settings.port,
                                                           credentials, gga);
   m_savedRequest = NtripRequest::mountPointRequest(login.mountPoint, m_settings.host, m_settings.port, credentials);
@@ -274,7 +274,7 @@ void CorrectionRelay::takeAnswer(CRTCMSocket* socket, const QByteArray& block) {
       if (!m_casterStream) {
         m_casterStream = true;
         const QByteArray& mode = autoModeCommand();
-        m_frame->writeRaw(reinterpret_cast<const std::uint8_t*>(mode.constData()), static_cast<int>(mode.size()));
+        m_writer->writeRaw(reinterpret_cast<const std::uint8_t*>(mode.constData()), static_cast<int>(mode.size()));
         if (socket->sendGga()) m_ggaTimer->start(kGgaPeriodMs);
       }
       m_watch->setReconnectEnabled(true);
@@ -307,15 +307,7 @@ void CorrectionRelay::relay(CRTCMSocket* socket, const char* data, qsizetype len
     m_save.write(data, length);
     m_save.flush();
   }
-  if (IReceiverLink* link = receiverLink())
-    link->write(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length));
-}
-
-IReceiverLink* CorrectionRelay::receiverLink() const {
-  if (m_frame->serialLink()) return m_frame->serialLink();
-  if (m_frame->usbLink()) return m_frame->usbLink();
-  IReceiverLink* tcp = m_frame->tcpLink();
-  return tcp && tcp->isConnected() ? tcp : nullptr;
+  m_writer->forward(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length));
 }
 
 void CorrectionRelay::rateTick() {
@@ -329,7 +321,7 @@ void CorrectionRelay::rateTick() {
 
 void CorrectionRelay::ggaTick() {
   if (!isConnected()) return;
-  const char* gga = m_frame->ggaUploadBuffer();
+  const char* gga = m_gga->text();
   m_socket->send(QByteArray(gga, static_cast<qsizetype>(std::strlen(gga))));
 }
 
@@ -338,5 +330,5 @@ void CorrectionRelay::showRate(const QString& text) {
 }
 
 void CorrectionRelay::tell(const QString& text) {
-  if (IPrompt* prompt = m_prompt ? m_prompt : m_frame->prompt()) prompt->ask(text, IPrompt::Ok);
+  if (m_prompt) m_prompt->ask(text, IPrompt::Ok);
 }

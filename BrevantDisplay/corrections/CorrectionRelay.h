@@ -26,11 +26,11 @@ class CRTCMSocket;
 class CorrectionRateWatch;
 class IClock;
 class IPrompt;
-class IReceiverLink;
+class GgaUploadBuffer;
+class IReceiverWriter;
 class ISourceTableChooser;
 class ITimer;
 class ITimerFactory;
-class MainFrameCore;
 
 class CorrectionRelay {
  public:
@@ -41,8 +41,10 @@ class CorrectionRelay {
   static const QByteArray& ntripModeCommand();
   static const QByteArray& autoModeCommand();
 
-  // rateTimer/ggaTimer: the frame's timers 9 and 10; watch: what timer 9 runs. Not owned.
-  CorrectionRelay(MainFrameCore* frame, ITimer* rateTimer, ITimer* ggaTimer, CorrectionRateWatch* watch,
+  // writer: the receiver write path (port mode commands, relayed corrections); gga: the position
+  // text uploaded to the caster; rateTimer/ggaTimer: the frame's timers 9 and 10; watch: what
+  // timer 9 runs. Not owned.
+  CorrectionRelay(IReceiverWriter* writer, GgaUploadBuffer* gga, ITimer* rateTimer, ITimer* ggaTimer, CorrectionRateWatch* watch,
                   ITimerFactory* timers, IClock* clock, IPrompt* prompt);
   ~CorrectionRelay();
   CorrectionRelay(const CorrectionRelay&) = delete;
@@ -98,11 +100,11 @@ class CorrectionRelay {
   void takeAnswer(CRTCMSocket* socket, const QByteArray& block);
   void relay(CRTCMSocket* socket, const char* data, qsizetype length);
   void sendRequest(const QByteArray& request);
-  IReceiverLink* receiverLink() const;
   void showRate(const QString& text);
   void tell(const QString& text);
 
-  MainFrameCore* m_frame;
+  IReceiverWriter* m_writer;
+  GgaUploadBuffer* m_gga;
   ITimer* m_rateTimer;
   ITimer* m_ggaTimer;
   CorrectionRateWatch* m_watch;

@@ -12,9 +12,9 @@
 #include "CNovatelBinary.h"
 #include "CNovatelText.h"
 
-class CBrevantDisplayDoc;
 class CLogObject;
-class MainFrameCore;
+class IMessageListener;
+class ISentenceListener;
 
 // Raw-data logger's per-message hook (local logging).
 class IMessageHook {
@@ -32,14 +32,15 @@ class IRadioFrameParser {
 
 class CLogManager : public CMyObject {
  public:
-  explicit CLogManager(MainFrameCore* frame);
+  CLogManager();
   ~CLogManager() override;
 
   // Scans the block byte by byte: for every byte the NMEA, binary and ASCII scanners in this order;
   // each completed, checked message with a non-zero identifier updates or creates its message object
-  // and is handed to the logger hook, the receiver state and the views (hint 1127). Afterwards the
-  // block goes unchanged to the radio frame parser, if one is set.
-  void onData(CBrevantDisplayDoc* document, const std::uint8_t* data, std::size_t length);
+  // and is published: an NMEA sentence first to the sentence listener, then every message to the
+  // logger hook and to the message listener (the document: receiver state and views). Afterwards
+  // the block goes unchanged to the radio frame parser, if one is set.
+  void onData(const std::uint8_t* data, std::size_t length);
 
   // Message objects in order of first reception.
   const std::vector<std::unique_ptr<CLogObject>>& objects() const { return m_objects; }
@@ -48,17 +49,18 @@ class CLogManager : public CMyObject {
   void setMessageHook(IMessageHook* hook) { m_hook = hook; }
   void setRadioParser(IRadioFrameParser* parser) { m_radio = parser; }
   IRadioFrameParser* radioParser() const { return m_radio; }
-  MainFrameCore* frame() const { return m_frame; }
+  // Listeners are not owned; nullptr unregisters.
+  void setSentenceListener(ISentenceListener* listener) { m_sentences = listener; }
+  void setMessageListener(IMessageListener* listener) { m_listener = listener; }
 
  private:
   CLogObject* findOrCreate(const CLogObject& scanner);
-  void notify(CBrevantDisplayDoc* document, CLogObject* message);
-  void completed(int lane, CBrevantDisplayDoc* document);
-  void takeVersion(CBrevantDisplayDoc* document, const CLogObject& message);
-  void takeSourceList(CBrevantDisplayDoc* document, const CLogObject& message);
+  void notify(CLogObject* message);
+  void completed(int lane);
 
-  MainFrameCore* m_frame;
   IMessageHook* m_hook = nullptr;
+  ISentenceListener* m_sentences = nullptr;
+  IMessageListener* m_listener = nullptr;
   IRadioFrameParser* m_radio = nullptr;
   CNmeaFormat m_nmea;
   CNovatelBinary m_binary;

@@ -1,6 +1,8 @@
 #include "CTrackManager.h"
 
 #include <algorithm>
+#include <QByteArray>
+#include <cstring>
 #include <string_view>
 
 #include "BinaryLogBody.h"
@@ -12,8 +14,60 @@
 #include "SatelliteNumbering.h"
 #include "SentenceFields.h"
 
-CTrackManager::CTrackManager(MainFrameCore* frame) : m_frame(frame) {}
+CTrackManager::CTrackManager() = default;
 CTrackManager::~CTrackManager() = default;
+
+namespace {
+
+constexpr std::uint16_t kVersionId = 37;
+constexpr std::uint16_t kSourceListId = 318;
+
+// Right-aligns a text in at least five characters, as "%5s" does.
+QByteArray padTo5(QByteArray text) {
+  if (text.size() < 5) text.prepend(QByteArray(5 - text.size(), ' '));
+  return text;
+}
+
+// Text from `from` up to a zero byte, at most `limit` bytes and never past `end`.
+QByteArray textAt(const std::uint8_t* from, const std::uint8_t* end, std::size_t limit) {
+  if (from >= end) return {};
+  const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(end - from), limit);
+  const void* zero = std::memchr(from, 0, room);
+  const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - from) : room;
+  return QByteArray(reinterpret_cast<const char*>(from), static_cast<qsizetype>(n));
+}
+
+}  // namespace
+
+void CTrackManager::takeReceiverTexts(const CLogObject& message) {
+  if (message.format() != CLogObject::NovatelBinary) return;
+  if (message.id() == kVersionId) takeVersion(message);
+  else if (message.id() == kSourceListId) takeSourceList(message);
+}
+
+void CTrackManager::takeVersion(const CLogObject& message) {
+  if (message.length() < 140) return;
+  const std::uint8_t* body = message.bytes() + message.headerLength();
+  const std::uint8_t* bodyEnd = body + message.bodyLength();
+  // Boot version text at body offset 72, software version (five characters) at body offset 56.
+  const QByteArray boot = textAt(body + 72, bodyEnd, static_cast<std::size_t>(bodyEnd - body));
+  const QByteArray software = textAt(body + 56, bodyEnd, 5);
+  setVersionText(QString::fromLatin1("B:" + padTo5(boot) + " S:" + padTo5(software)));
+}
+
+void CTrackManager::takeSourceList(const CLogObject& message) {
+  m_sourceList.clear();
+  const char* body = reinterpret_cast<const char*>(message.bytes()) + message.headerLength();
+  const QByteArrayView text(body, message.bodyLength());
+  static constexpr QByteArrayView kTag("STR;");
+  for (qsizetype at = text.indexOf(kTag); at >= 0; at = text.indexOf(kTag, at + kTag.size())) {
+    const qsizetype from = at + kTag.size();
+    const qsizetype end = text.indexOf(';', from);
+    if (end < 0) break;  // a record cut off before its ';' is not a complete mount point
+    m_sourceList.append(QString::fromLatin1(text.sliced(from, end - from)));
+  }
+  if (m_sourceListListener) m_sourceListListener->onSourceListChanged();
+}
 
 QString CTrackManager::satelliteLabel(std::uint8_t code) {
   return QString::fromStdString(::satelliteLabel(code));

@@ -15,7 +15,6 @@
 class CLogObject;
 class IAttitudeSmoother;
 class ICurveHistory;
-class MainFrameCore;
 
 // Told when a new source list (mount points) has arrived; the modem settings dialog registers.
 class ISourceListListener {
@@ -39,11 +38,14 @@ class CTrackManager : public CMyObject {
     IdYbm = 87,
   };
 
-  explicit CTrackManager(MainFrameCore* frame);
+  CTrackManager();
   ~CTrackManager() override;
 
   // Decodes a completed message into the state; returns its identifier in any case (0 without one).
   std::uint16_t Decode(CLogObject* message);
+  // After the views saw a binary message: VERSIONB (37) sets the version text, SOURCELIST (318)
+  // the mount points (then the source-list listener is told).
+  void takeReceiverTexts(const CLogObject& message);
 
   // --- Read access for the views ---
   const PositionSolution& position() const { return m_position; }
@@ -73,7 +75,6 @@ class CTrackManager : public CMyObject {
   ICurveHistory* curveHistory() const { return m_curveHistory; }
   void setAttitudeSmoother(IAttitudeSmoother* smoother) { m_smoother = smoother; }
   IAttitudeSmoother* attitudeSmoother() const { return m_smoother; }
-  MainFrameCore* frame() const { return m_frame; }
 
   // Label of a satellite code: "G05", "R03", "C12", "E24", codes 33..37 "G35", others "S120".
   static QString satelliteLabel(std::uint8_t code);
@@ -90,6 +91,8 @@ class CTrackManager : public CMyObject {
   Q15ModemSettings& modemSettings() { return m_modemSettings; }
 
  private:
+  void takeVersion(const CLogObject& message);
+  void takeSourceList(const CLogObject& message);
   void decodeBestPos(const std::uint8_t* bytes, std::size_t length);
   void decodeBestVel(const std::uint8_t* bytes, std::size_t length);
   void decodeTime(const std::uint8_t* bytes, std::size_t length);
@@ -101,7 +104,6 @@ class CTrackManager : public CMyObject {
   void decodeYbm(const std::uint8_t* bytes, std::size_t length);
   void runSmoothing();
 
-  MainFrameCore* m_frame;
   PositionSolution m_position;
   VelocitySolution m_velocity;
   GpsTime m_gpsTime;

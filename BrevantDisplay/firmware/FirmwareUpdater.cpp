@@ -1,7 +1,7 @@
 #include "FirmwareUpdater.h"
 
 #include "IClock.h"
-#include "MainFrameCore.h"
+#include "links/IReceiverWriter.h"
 #include "gnss/Crc32.h"
 #include "links/ITimer.h"
 #include "links/QtTimerFactory.h"
@@ -9,8 +9,8 @@
 
 const char FirmwareUpdater::kResetText[] = "\r\n\r\nreset\r\n";
 
-FirmwareUpdater::FirmwareUpdater(MainFrameCore* frame, CDownloadManager* files, ITimerFactory* timers)
-    : m_frame(frame), m_files(files) {
+FirmwareUpdater::FirmwareUpdater(IReceiverWriter* writer, IClock* clock, CDownloadManager* files, ITimerFactory* timers)
+    : m_writer(writer), m_clock(clock ? clock : &SystemClock::instance()), m_files(files) {
   ITimerFactory* factory = timers ? timers : &QtTimerFactory::instance();
   m_pollTimer = factory->createTimer();
   m_countdownTimer = factory->createTimer();
@@ -76,12 +76,12 @@ bool FirmwareUpdater::start() {
   m_bsSent = false;
   m_total = m_image.uploadBytes();
   restoreAddress();
-  if (!m_frame || !m_frame->writeRaw(reinterpret_cast<const std::uint8_t*>(kResetText),
+  if (!m_writer || !m_writer->writeRaw(reinterpret_cast<const std::uint8_t*>(kResetText),
                                      static_cast<int>(sizeof kResetText - 1))) {
     fail(QStringLiteral("No connection to the receiver: nothing was sent"));
     return false;
   }
-  m_frame->clock()->sleepMs(100);
+  m_clock->sleepMs(100);
   if (m_bootBelow28 && m_setBaud) m_setBaud(9600);
   m_state = State::Resetting;
   m_pollTimer->start(kPollPeriodMs);
@@ -106,10 +106,10 @@ void FirmwareUpdater::onPoll() {
     m_pollTimer->stop();
     return;
   }
-  m_frame->sendCommand("SS, B1,B6,", kCommandDelayMs);
+  m_writer->sendCommand("SS, B1,B6,", kCommandDelayMs);
 }
 
-void FirmwareUpdater::onAnswer(CBrevantDisplayDoc*, const QByteArray& code, const QByteArray& payload) {
+void FirmwareUpdater::onAnswer(const QByteArray& code, const QByteArray& payload) {
   if (code == "SS" || code == "BS") {
     if (m_state != State::Resetting) return;
     const bool model1907 = m_files && m_files->identification().model == QLatin1String("1907");
@@ -120,7 +120,7 @@ void FirmwareUpdater::onAnswer(CBrevantDisplayDoc*, const QByteArray& code, cons
       // chunks sent after the first.
       m_pollTimer->stop();
       m_bsSent = true;
-      m_frame->sendCommand("BS", kCommandDelayMs);
+      m_writer->sendCommand("BS", kCommandDelayMs);
       m_answerTimer->start(kAnswerTimeoutMs);
     }
   } else if (code == "SX") {
@@ -184,9 +184,9 @@ void FirmwareUpdater::sendNext() {
 }
 
 bool FirmwareUpdater::sendLast() {
-  m_frame->setAddressByte(m_lastAddress);
+  m_writer->setAddressByte(m_lastAddress);
   ++m_chunksSent;
-  if (!m_frame->sendCommand(m_lastCommand, kCommandDelayMs)) {
+  if (!m_writer->sendCommand(m_lastCommand, kCommandDelayMs)) {
     fail(QStringLiteral("Connection lost during the update: the receiver waits in its loader; "
                         "connect again and start the update again"));
     return false;
@@ -255,5 +255,5 @@ void FirmwareUpdater::setProgress(int percent) {
 }
 
 void FirmwareUpdater::restoreAddress() {
-  if (m_frame) m_frame->setAddressByte(kNormalAddress);
+  if (m_writer) m_writer->setAddressByte(kNormalAddress);
 }

@@ -25,7 +25,8 @@
 class CDownloadManager;
 class ITimer;
 class ITimerFactory;
-class MainFrameCore;
+class IClock;
+class IReceiverWriter;
 
 class FirmwareUpdater : public IReceiverAnswerListener {
  public:
@@ -43,8 +44,9 @@ class FirmwareUpdater : public IReceiverAnswerListener {
 
   enum class State { NoImage, Ready, Resetting, Uploading, FinalSent, Countdown, Finished, Failed };
 
-  // Registers as the firmware answer listener of the file manager; timers: nullptr for QTimer.
-  FirmwareUpdater(MainFrameCore* frame, CDownloadManager* files, ITimerFactory* timers = nullptr);
+  // Registers as the firmware answer listener of the file manager; timers: nullptr for QTimer;
+  // clock: the pause after the reset text (nullptr: the real clock).
+  FirmwareUpdater(IReceiverWriter* writer, IClock* clock, CDownloadManager* files, ITimerFactory* timers = nullptr);
   ~FirmwareUpdater() override;
   FirmwareUpdater(const FirmwareUpdater&) = delete;
   FirmwareUpdater& operator=(const FirmwareUpdater&) = delete;
@@ -79,7 +81,7 @@ class FirmwareUpdater : public IReceiverAnswerListener {
   // The countdown ran out (true) or the upload failed (false).
   void setFinishedHandler(std::function<void(bool)> h) { m_onFinished = std::move(h); }
 
-  void onAnswer(CBrevantDisplayDoc* document, const QByteArray& code, const QByteArray& payload) override;
+  void onAnswer(const QByteArray& code, const QByteArray& payload) override;
 
   // The chunk command text: "SX, B0, B0, Bq, Bq, Br" then 128 ",Bv" (q, r: offset / 256 truncated
   // and the remainder with the offset's sign; the encoder keeps each value's low byte).
@@ -103,7 +105,8 @@ class FirmwareUpdater : public IReceiverAnswerListener {
   void setProgress(int percent);
   void restoreAddress();
 
-  MainFrameCore* m_frame;
+  IReceiverWriter* m_writer;
+  IClock* m_clock;
   CDownloadManager* m_files;
   std::unique_ptr<ITimer> m_pollTimer, m_countdownTimer, m_answerTimer;
   FirmwareImageFile m_image;

@@ -67,7 +67,7 @@ MonitoringPanes::MonitoringPanes(CMainFrame* frame) : QObject(frame), m_frame(fr
       {CMainFrame::CmdSkyViewSecondary, CPropertiesWnd::SkySecondary, sky(true)},
       {CMainFrame::CmdAttitudeView, CPropertiesWnd::Attitude,
        [this](QPainter& p, const QSize& size) {
-         static const CTrackManager none(nullptr);
+         static const CTrackManager none;
          const CTrackManager* s = state();
          CBrevantDisplayDoc* doc = m_frame->document();
          AttitudePainter::paint(p, size, s ? *s : none, doc ? doc->attitudeSmoother() : nullptr);

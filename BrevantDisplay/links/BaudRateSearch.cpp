@@ -1,16 +1,17 @@
 #include "links/BaudRateSearch.h"
 
-#include "MainFrameCore.h"
+#include "links/BaudDetectAnswer.h"
 #include "links/BaudTable.h"
 #include "links/CSerialPort.h"
+#include "links/IBaudSearchLinks.h"
+#include "links/IReceiverWriter.h"
 #include "links/ITimer.h"
-#include "links/LinkController.h"
 
 namespace {
 const QByteArray kLinkCheck("KC,b170");
 }
 
-BaudRateSearch::BaudRateSearch(LinkController* links)
+BaudRateSearch::BaudRateSearch(IBaudSearchLinks* links)
     : m_links(links), m_timer(links->timerFactory()->createTimer()) {
   m_timer->setCallback([this] { tick(); });
 }
@@ -24,7 +25,7 @@ void BaudRateSearch::start() {
   m_confirmations = 0;
   m_index = ((m_links->baudIndex() % baudtable::kCount) + baudtable::kCount) % baudtable::kCount;
   // A result left from an earlier search must not end this one at once.
-  if (MainFrameCore* frame = m_links->frame()) frame->setBaudDetectResult(0);
+  if (BaudDetectAnswer* answer = m_links->baudDetect()) answer->setResult(0);
   m_timer->start(kPeriodMs);
 }
 
@@ -33,15 +34,16 @@ void BaudRateSearch::stop() { m_timer->stop(); }
 bool BaudRateSearch::running() const { return m_timer->isActive(); }
 
 void BaudRateSearch::tick() {
-  MainFrameCore* frame = m_links->frame();
-  if (!frame || m_links->connectionType() != MainFrameCore::SerialOrUsb) {
+  IReceiverWriter* writer = m_links->writer();
+  BaudDetectAnswer* answer = m_links->baudDetect();
+  if (!writer || !answer || !m_links->serialOrUsbConnection()) {
     finish(false);
     return;
   }
   // An answer already received but not yet handed over would be thrown away by the purge below.
   if (CSerialPort* port = m_links->serialPort()) port->deliverWaiting();
   CSerialPort* serial = m_links->usbPort() ? nullptr : m_links->serialPort();
-  if (frame->baudDetectResult() == 1) {
+  if (answer->result() == 1) {
     if (serial && m_confirming < 0 && m_lastSent >= 0 && m_confirmations < kMaxConfirmations) {
       // First answer: ask the rate last sent at again, then the one before it.
       m_resumeIndex = m_index;
@@ -75,9 +77,9 @@ void BaudRateSearch::tick() {
     if (m_onIndex) m_onIndex(m_index);
   }
   if (m_links->usbPort()) {
-    frame->sendCommand(kLinkCheck, 50);
+    writer->sendCommand(kLinkCheck, 50);
     if (++m_tries >= kUsbTries) {
-      frame->setBaudDetectResult(-1);
+      answer->setResult(-1);
       m_links->closeSerialPort();
       finish(false);
     }
@@ -89,7 +91,7 @@ void BaudRateSearch::tick() {
     m_index = (m_index + 1) % baudtable::kCount;
     if (m_onIndex) m_onIndex(m_index);
     if (++m_tries >= kSerialTries) {
-      frame->setBaudDetectResult(-1);
+      answer->setResult(-1);
       m_links->closeSerialPort();
       finish(false);
     }
@@ -100,18 +102,18 @@ void BaudRateSearch::tick() {
 
 void BaudRateSearch::sendAt(int index) {
   CSerialPort* port = m_links->serialPort();
-  MainFrameCore* frame = m_links->frame();
-  if (!port || !frame) return;
+  IReceiverWriter* writer = m_links->writer();
+  if (!port || !writer) return;
   port->setBaud(static_cast<qint32>(baudtable::rate(index)));
   port->purge();
-  frame->sendCommand(kLinkCheck, 50);
+  writer->sendCommand(kLinkCheck, 50);
 }
 
 void BaudRateSearch::confirm(int index) {
   ++m_confirmations;
   m_confirming = index;
   m_confirmSilentTicks = 0;
-  if (MainFrameCore* frame = m_links->frame()) frame->setBaudDetectResult(0);
+  if (BaudDetectAnswer* answer = m_links->baudDetect()) answer->setResult(0);
   if (m_onIndex) m_onIndex(index);
   sendAt(index);
 }

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
+class IBaudSearchLinks;
 class ITimer;
-class LinkController;
 
 class BaudRateSearch {
  public:
@@ -21,7 +21,7 @@ class BaudRateSearch {
   static constexpr int kUsbTries = 3;
   static constexpr int kMaxConfirmations = 4;  // a receiver that answers at every rate still ends
 
-  explicit BaudRateSearch(LinkController* links);
+  explicit BaudRateSearch(IBaudSearchLinks* links);
   ~BaudRateSearch();
 
   // Resets the try counter and the baud-detect result, starts at the controller's baud index.
@@ -45,7 +45,7 @@ class BaudRateSearch {
   void confirm(int index);
   void sendAt(int index);
 
-  LinkController* m_links;
+  IBaudSearchLinks* m_links;
   std::unique_ptr<ITimer> m_timer;
   int m_tries = 0;
   int m_index = 0;

@@ -27,8 +27,8 @@ const QString& unknownDeviceText() {
   return text;
 }
 
-bool transferring() {
-  CBrevantDisplayDoc* doc = ApplicationState::instance().currentDocument();
+bool transferring(const MainFrameCore* frame) {
+  CBrevantDisplayDoc* doc = frame ? frame->document() : nullptr;
   return doc && doc->downloadManager() && doc->downloadManager()->isTransferring();
 }
 
@@ -49,8 +49,8 @@ LinkController::LinkController(MainFrameCore* frame, ITimerFactory* timers, IClo
   m_timer9->setCallback([this] { m_correctionWatch.tick(); });
   // The relay takes over timers 9 and 10; its messages go to the frame's prompt.
   if (m_frame)
-    m_relay = std::make_unique<CorrectionRelay>(m_frame, m_timer9.get(), m_timer10.get(), &m_correctionWatch, m_timers,
-                                                m_clock, nullptr);
+    m_relay = std::make_unique<CorrectionRelay>(m_frame, &m_frame->ggaUploadBuffer(), m_timer9.get(), m_timer10.get(),
+                                                &m_correctionWatch, m_timers, m_clock, m_frame->currentPrompt());
   m_replay->setDataHandler([this](const std::uint8_t* data, std::size_t length) { route(data, length); });
 }
 
@@ -87,6 +87,14 @@ void LinkController::setConnectionType(int type) {
 }
 
 int LinkController::connectionType() const { return m_frame ? m_frame->connectionType() : 0; }
+
+bool LinkController::serialOrUsbConnection() const {
+  return m_frame && m_frame->connectionType() == MainFrameCore::SerialOrUsb;
+}
+
+IReceiverWriter* LinkController::writer() const { return m_frame; }
+
+BaudDetectAnswer* LinkController::baudDetect() const { return m_frame ? &m_frame->baudDetect() : nullptr; }
 
 void LinkController::setTcpAddress(const QString& host, quint16 port) {
   if (m_frame) m_frame->setTcpAddress(host, port);
@@ -208,7 +216,7 @@ bool LinkController::userConnect(bool fromMenu) {
   clearFileList();
   // OK in the link setup dialog also forgets the receiver's identity: the link may now lead to
   // another receiver, which the identity poll must ask for (a file transfer keeps its text).
-  if (!fromMenu && m_frame && !transferring()) m_frame->setDeviceText(unknownDeviceText());
+  if (!fromMenu && m_frame && !transferring(m_frame)) m_frame->setDeviceText(unknownDeviceText());
   notifyHint(1124);
   if (!connectLink()) return false;
   if (fromMenu && (m_autoRefresh & 1) && m_frame) {
@@ -234,7 +242,7 @@ bool LinkController::userDisconnect() {
   if (m_relay) m_relay->stop();
   if (m_stopCorrection) m_stopCorrection();
   closeLinks();
-  if (!transferring()) {
+  if (!transferring(m_frame)) {
     if (m_frame) m_frame->setDeviceText(ApplicationState::text(191));
     clearFileList();
   }
@@ -385,5 +393,5 @@ void LinkController::clearFileList() {
 }
 
 void LinkController::notifyHint(int hint) {
-  if (CBrevantDisplayDoc* doc = ApplicationState::instance().currentDocument()) doc->updateAllViews(hint);
+  if (CBrevantDisplayDoc* doc = m_frame ? m_frame->document() : nullptr) doc->updateAllViews(hint);
 }

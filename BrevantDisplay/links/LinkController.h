@@ -11,6 +11,7 @@
 
 #include "AppSettings.h"
 #include "links/CorrectionRateWatch.h"
+#include "links/IBaudSearchLinks.h"
 #include "links/IUsbBackend.h"
 
 class CMyPort;
@@ -24,7 +25,7 @@ class ITimer;
 class ITimerFactory;
 class MainFrameCore;
 
-class LinkController : public QObject {
+class LinkController : public QObject, public IBaudSearchLinks {
   Q_OBJECT
 
  public:
@@ -49,8 +50,8 @@ class LinkController : public QObject {
   void loadSettings(const AppSettings& settings);
   void setPort(const AppSettings::PortChoice& port);
   const AppSettings::PortChoice& port() const { return m_port; }
-  void setBaudIndex(int index) { m_baudIndex = index; }
-  int baudIndex() const { return m_baudIndex; }
+  void setBaudIndex(int index) override { m_baudIndex = index; }
+  int baudIndex() const override { return m_baudIndex; }
   // 0 serial or USB, 1 TCP client, 3 replay; anything else is taken as 0.
   void setConnectionType(int type);
   int connectionType() const;
@@ -89,12 +90,12 @@ class LinkController : public QObject {
   void closeLinks();
   bool isConnected() const;
 
-  CSerialPort* serialPort() const { return m_serial; }
+  CSerialPort* serialPort() const override { return m_serial; }
   CSerialSocket* tcpSocket() const { return m_tcp; }
-  CUsbPort* usbPort() const { return m_usb; }
+  CUsbPort* usbPort() const override { return m_usb; }
   DataFileReplay* replay() const { return m_replay.get(); }
   // Deletes the serial port only (the baud search gives up).
-  void closeSerialPort();
+  void closeSerialPort() override;
   // Whether a USB receiver is attached (true while the USB port is open).
   bool usbPresent();
   // The attached USB devices (through a backend of the factory), and the user's choice of the
@@ -116,7 +117,10 @@ class LinkController : public QObject {
   // The correction relay: runs on timers 9 and 10 and stops with the user disconnect.
   CorrectionRelay* correctionRelay() const { return m_relay.get(); }
   ITimer* downloadWatchdogTimer() const { return m_timer11.get(); }
-  ITimerFactory* timerFactory() const { return m_timers; }
+  ITimerFactory* timerFactory() const override { return m_timers; }
+  bool serialOrUsbConnection() const override;
+  IReceiverWriter* writer() const override;
+  BaudDetectAnswer* baudDetect() const override;
   IClock* clock() const { return m_clock; }
 
   // --- Hooks the frame fills ---

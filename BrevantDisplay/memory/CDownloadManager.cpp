@@ -4,25 +4,25 @@
 #include <algorithm>
 #include <QFile>
 
-#include "MainFrameCore.h"
 #include "memory/IReceiverAnswerListener.h"
+#include "memory/IStatusSink.h"
 
 namespace {
 constexpr std::uint8_t kAddressNotForUs = 0x08;
 constexpr std::size_t kMaxLoggedBytes = 1023;
 }  // namespace
 
-CDownloadManager::CDownloadManager(MainFrameCore* frame)
-    : m_frame(frame), m_decoder([this](const AnswerFrame& f) { onFrame(f); }) {
+CDownloadManager::CDownloadManager(IReceiverWriter* writer, IStatusSink* status, IClock* clock, IPrompt* prompt)
+    : m_status(status),
+      m_decoder([this](const AnswerFrame& f) { onFrame(f); }),
+      m_files(writer, status, clock, prompt, &m_identification) {
   setAnswerListener(AnswerGroup::Files, &m_files);
 }
 
 CDownloadManager::~CDownloadManager() = default;
 
-void CDownloadManager::onData(CBrevantDisplayDoc* document, const std::uint8_t* data, std::size_t length) {
+void CDownloadManager::onData(const std::uint8_t* data, std::size_t length) {
   if (!data || length == 0) return;
-  m_document = document;
-  m_files.setDocument(document);
   m_decoder.feed(data, length);
   m_files.onBytes(data, length);  // file blocks (message 500) of a block-mode download
 }
@@ -90,7 +90,7 @@ void CDownloadManager::onFrame(const AnswerFrame& frame) {
 }
 
 void CDownloadManager::logBadFrame(const AnswerFrame& frame) const {
-  const QString folder = m_frame ? m_frame->workFolder() : QString();
+  const QString folder = m_status ? m_status->workFolder() : QString();
   const QString path = folder.isEmpty() ? QStringLiteral("log.txt") : QDir(folder).filePath(QStringLiteral("log.txt"));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
@@ -111,8 +111,7 @@ void CDownloadManager::dispatch(const QByteArray& code, const QByteArray& payloa
   if (code == "SI") {
     onIdentification(payload);
   } else if (code == "KC") {
-    if (!payload.isEmpty() && static_cast<std::uint8_t>(payload[0]) == 0xAA && m_frame)
-      m_frame->setBaudDetectResult(1);
+    notify(AnswerGroup::LinkCheck, code, payload);
   } else if (code == "FM" || code == "FW" || code == "FT" || code == "MK") {
     notify(AnswerGroup::Files, code, payload);
   } else if (code == "SD") {
@@ -128,12 +127,12 @@ void CDownloadManager::dispatch(const QByteArray& code, const QByteArray& payloa
 }
 
 void CDownloadManager::notify(AnswerGroup group, const QByteArray& code, const QByteArray& payload) {
-  if (IReceiverAnswerListener* l = answerListener(group)) l->onAnswer(m_document, code, payload);
+  if (IReceiverAnswerListener* l = answerListener(group)) l->onAnswer(code, payload);
 }
 
 void CDownloadManager::onIdentification(const QByteArray& payload) {
   m_identification = ReceiverIdentification::parse(payload);
-  if (m_frame) m_frame->setDeviceText(m_identification.deviceName() + m_frame->linkSuffix());
+  if (m_status) m_status->receiverIdentified(m_identification.deviceName());
   const QByteArray code("SI");
   notify(AnswerGroup::Files, code, payload);     // a pending download continues
   notify(AnswerGroup::Settings, code, payload);  // the receiver information dialog refreshes

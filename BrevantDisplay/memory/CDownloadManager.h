@@ -8,8 +8,8 @@
 //   Settings "SD", and "SI" (the receiver information dialog refreshes)
 //   Radio    "SW", and "SR" with the payload "4"
 //   Firmware "SS", "BS", "SX", "SC"
-// "SI" (identification, device text) and "KC" (link check) are handled here; "ST" and unknown codes
-// are ignored.
+//   LinkCheck "KC" (the baud-rate search's answer)
+// "SI" (identification, device text) is handled here; "ST" and unknown codes are ignored.
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -22,24 +22,28 @@
 #include "memory/FileDownloader.h"
 #include "memory/ReceiverIdentification.h"
 
-class CBrevantDisplayDoc;
+class IClock;
+class IPrompt;
 class IReceiverAnswerListener;
-class MainFrameCore;
+class IReceiverWriter;
+class IStatusSink;
 
 class CDownloadManager : public CMyObject {
  public:
-  enum class AnswerGroup { Files, Settings, Radio, Firmware, Count };
+  enum class AnswerGroup { Files, Settings, Radio, Firmware, LinkCheck, Count };
 
   // A full frame carries 55 payload bytes; a shorter one ends an answer.
   static constexpr std::size_t kFullFramePayload = 55;
   // Bound on a joined answer: the largest directory (4096 blocks of 24-byte heads) fits.
   static constexpr qsizetype kMaxAnswer = 4096 * 24 + 1024;
 
-  explicit CDownloadManager(MainFrameCore* frame);
+  // writer: the file commands go out through it; status: device text, status line, work folder;
+  // prompt: the download questions. None is owned; any may be nullptr.
+  CDownloadManager(IReceiverWriter* writer, IStatusSink* status, IClock* clock, IPrompt* prompt);
   ~CDownloadManager() override;
 
   // Every received block comes here first.
-  void onData(CBrevantDisplayDoc* document, const std::uint8_t* data, std::size_t length);
+  void onData(const std::uint8_t* data, std::size_t length);
   // Pre-send check: false refuses the frame (it is not written). Asked once before the write and
   // once after it (a second refusal only suppresses the terminal echo).
   bool acceptFrame(const std::uint8_t* frame, std::size_t length);
@@ -69,14 +73,13 @@ class CDownloadManager : public CMyObject {
   void notify(AnswerGroup group, const QByteArray& code, const QByteArray& payload);
   void onIdentification(const QByteArray& payload);
 
-  MainFrameCore* m_frame;
+  IStatusSink* m_status;
   AnswerFrameDecoder m_decoder;
-  CBrevantDisplayDoc* m_document = nullptr;  // the document of the block being decoded
   // Answer being joined: its code (empty when none) and the payload so far.
   QByteArray m_joinCode;
   QByteArray m_joined;
   ReceiverIdentification m_identification;
-  FileDownloader m_files{m_frame, &m_identification};
+  FileDownloader m_files;
   FrameCheck m_extraCheck;
   std::array<IReceiverAnswerListener*, static_cast<std::size_t>(AnswerGroup::Count)> m_listeners{};
 };

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CBrevantDisplayDoc.h"
 #include "IClock.h"
 #include "IPrompt.h"
-#include "IReceiverLink.h"
-#include "MainFrameCore.h"
 #include "gnss/LittleEndian.h"
+#include "links/IReceiverWriter.h"
 #include "links/ITimer.h"
 #include "memory/IDownloadProgress.h"
+#include "memory/IFileListListener.h"
+#include "memory/IStatusSink.h"
 #include "memory/RawFileBanner.h"
 #include "memory/ReceiverIdentification.h"
 #include "memory/SafeFileName.h"
@@ -30,8 +30,9 @@ QString command(const char* format, std::uint32_t a, std::uint32_t b, int c) {
 
 }  // namespace
 
-FileDownloader::FileDownloader(MainFrameCore* frame, const ReceiverIdentification* identification)
-    : m_frame(frame), m_identification(identification), m_blocks([this](const FileBlock& b) { onBlock(b); }) {}
+FileDownloader::FileDownloader(IReceiverWriter* writer, IStatusSink* status, IClock* clock, IPrompt* prompt,
+                               const ReceiverIdentification* identification)
+    : m_writer(writer), m_status(status), m_clock(clock), m_prompt(prompt), m_identification(identification), m_blocks([this](const FileBlock& b) { onBlock(b); }) {}
 
 FileDownloader::~FileDownloader() { closeFile(true); }
 
@@ -47,10 +48,10 @@ void FileDownloader::setWatchdogTimer(ITimer* timer) {
 
 // --- helpers ---
 
-bool FileDownloader::send(const QByteArray& text, int delayMs) { return m_frame && m_frame->sendCommand(text, delayMs); }
+bool FileDownloader::send(const QByteArray& text, int delayMs) { return m_writer && m_writer->sendCommand(text, delayMs); }
 
 void FileDownloader::status(const QString& text) {
-  if (m_frame) m_frame->setStatusText(text);
+  if (m_status) m_status->setStatusText(text);
 }
 
 void FileDownloader::message(const QString& text) {
@@ -60,18 +61,18 @@ void FileDownloader::message(const QString& text) {
 
 void FileDownloader::hint(int hint, CZhdFile* file) {
   (void)file;  // views look the row up by the downloader's current state
-  if (m_document) m_document->updateAllViews(hint);
+  if (m_listListener) m_listListener->onFileListChanged(hint);
 }
 
 QString FileDownloader::targetPath(const CZhdFile& file) const {
   if (!file.hasStationData) return {};
-  const QString folder = m_frame ? m_frame->workFolder() : QString();
+  const QString folder = m_status ? m_status->workFolder() : QString();
   return SafeFileName::inside(folder.isEmpty() ? QDir::currentPath() : folder, file.downloadFileName(m_downloadFormat));
 }
 
 bool FileDownloader::localCopyExists(const CZhdFile& file, std::int64_t* size) const {
   if (!file.hasStationData) return false;
-  const QString folder = m_frame ? m_frame->workFolder() : QString();
+  const QString folder = m_status ? m_status->workFolder() : QString();
   // The display name (a copy stored by hand or by older downloads) and the download path.
   const QString named = SafeFileName::inside(folder.isEmpty() ? QDir::currentPath() : folder,
                                              SafeFileName::make(file.displayName(m_downloadFormat)));
@@ -118,7 +119,7 @@ int FileDownloader::download(const std::vector<std::uint32_t>& ids, Mode mode) {
     }
     m_overwrite.erase(std::remove(m_overwrite.begin(), m_overwrite.end(), id), m_overwrite.end());
     if (QFileInfo::exists(path)) {
-      IPrompt* prompt = m_frame ? m_frame->prompt() : nullptr;
+      IPrompt* prompt = m_prompt;
       const QString question = QString::fromUtf8("文件[%1]已存在，是否覆盖？").arg(QDir::toNativeSeparators(path));
       if (!prompt || prompt->ask(question, IPrompt::YesNo) != IPrompt::AnswerYes) continue;
       m_overwrite.push_back(id);
@@ -169,7 +170,7 @@ void FileDownloader::deleteFiles(const std::vector<std::uint32_t>& ids) {
     send(QString::asprintf("FS,l%u", id).toLatin1());
     f->statusOverride = QString::asprintf("%s %08u.cnb", "\xE5\x88\xA0\xE9\x99\xA4", id);
     hint(kHintRow, f);
-    if (m_frame && m_frame->clock()) m_frame->clock()->sleepMs(100);
+    if (m_clock) m_clock->sleepMs(100);
   }
   send("FM");
 }
@@ -184,7 +185,7 @@ void FileDownloader::editStation(const std::vector<std::uint32_t>& ids, const St
     if (!f) continue;
     if (!first) {
       name = StationNameStep::next(name);
-      if (m_frame && m_frame->clock()) m_frame->clock()->sleepMs(200);
+      if (m_clock) m_clock->sleepMs(200);
     }
     const char segment = first ? edit.segment : f->segment;
     const bool kinematic = first ? edit.kinematic : f->kinematic;
@@ -198,12 +199,12 @@ void FileDownloader::editStation(const std::vector<std::uint32_t>& ids, const St
                                            b(2), b(3), seg, b(4), b(5), b(6), b(7));
     send(text.toLatin1());
   }
-  if (m_frame && m_frame->clock()) m_frame->clock()->sleepMs(200);
+  if (m_clock) m_clock->sleepMs(200);
   refreshDirectory();
 }
 
 bool FileDownloader::formatMemory() {
-  IPrompt* prompt = m_frame ? m_frame->prompt() : nullptr;
+  IPrompt* prompt = m_prompt;
   if (!prompt || prompt->ask(QString::fromUtf8("清空内存将丢失所有数据，继续？"), IPrompt::YesNo) != IPrompt::AnswerYes)
     return false;
   m_eraseFirst = ReceiverDirectory::kFirstErasable;
@@ -229,14 +230,13 @@ void FileDownloader::emptyMemory() {
   if (m_progress) m_progress->setMemoryMapEnabled(false);
   m_emptying = true;
   send("MH");
-  if (m_frame && m_frame->clock()) m_frame->clock()->sleepMs(200);
+  if (m_clock) m_clock->sleepMs(200);
   send("FM");
 }
 
 // --- answers ---
 
-void FileDownloader::onAnswer(CBrevantDisplayDoc* document, const QByteArray& code, const QByteArray& payload) {
-  if (document) m_document = document;
+void FileDownloader::onAnswer(const QByteArray& code, const QByteArray& payload) {
   if (code == "FM") {
     onDirectory(payload);
   } else if (code == "FW") {
@@ -334,7 +334,7 @@ bool FileDownloader::acceptFrame(const std::uint8_t* frame, std::size_t length) 
   m_file = std::make_unique<QFile>(path + QLatin1String(kPartSuffix));
   if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     m_file.reset();
-    IPrompt* prompt = m_frame ? m_frame->prompt() : nullptr;
+    IPrompt* prompt = m_prompt;
     const QString question = QString::fromUtf8("无法打开文件[%1]").arg(QDir::toNativeSeparators(path));
     if (!prompt || prompt->ask(question, IPrompt::YesNo) != IPrompt::AnswerYes) {
       m_refusedByUser = true;
@@ -431,7 +431,7 @@ bool FileDownloader::begin() {
   }
   m_percent = -1;
   m_bytesAtPercent = 0;
-  m_msAtPercent = m_frame && m_frame->clock() ? m_frame->clock()->nowMs() : 0;
+  m_msAtPercent = m_clock ? m_clock->nowMs() : 0;
   return true;
 }
 
@@ -456,7 +456,7 @@ void FileDownloader::progress(std::int64_t bytes) {
   }
   const int percent = f->size ? static_cast<int>(f->downloaded * 100 / static_cast<std::int64_t>(f->size)) : 100;
   if (percent == m_percent) return;
-  const std::int64_t now = m_frame && m_frame->clock() ? m_frame->clock()->nowMs() : 0;
+  const std::int64_t now = m_clock ? m_clock->nowMs() : 0;
   const std::int64_t ms = std::max<std::int64_t>(1, now - m_msAtPercent);
   const int speed = static_cast<int>((f->downloaded - m_bytesAtPercent) * 1000 / 1024 / ms);
   m_percent = percent;
@@ -576,9 +576,7 @@ void FileDownloader::onWatchdogTick() {
          true);
     return;
   }
-  const bool up = m_linkUp ? m_linkUp() : (m_frame && ((m_frame->serialLink() && m_frame->serialLink()->isConnected()) ||
-                                                      (m_frame->tcpLink() && m_frame->tcpLink()->isConnected()) ||
-                                                      (m_frame->usbLink() && m_frame->usbLink()->isConnected())));
+  const bool up = m_linkUp ? m_linkUp() : (m_writer && m_writer->linkUp());
   if (!up) {
     if (m_reopen) m_reopen();  // resumes in onLinkRestored()
     return;

@@ -21,10 +21,13 @@
 #include "memory/IReceiverAnswerListener.h"
 #include "memory/ReceiverDirectory.h"
 
-class CBrevantDisplayDoc;
+class IClock;
 class IDownloadProgress;
+class IFileListListener;
+class IPrompt;
+class IReceiverWriter;
+class IStatusSink;
 class ITimer;
-class MainFrameCore;
 struct ReceiverIdentification;
 
 class FileDownloader : public IReceiverAnswerListener {
@@ -37,16 +40,19 @@ class FileDownloader : public IReceiverAnswerListener {
   static constexpr int kHintRow = 4;
   static constexpr int kHintList = 1124;
 
-  FileDownloader(MainFrameCore* frame, const ReceiverIdentification* identification);
+  // None of the pointers is owned; any may be nullptr.
+  FileDownloader(IReceiverWriter* writer, IStatusSink* status, IClock* clock, IPrompt* prompt,
+                 const ReceiverIdentification* identification);
   ~FileDownloader() override;
 
   // --- Wiring ---
-  void setDocument(CBrevantDisplayDoc* document) { m_document = document; }
+  // Told when the list or a row changed (hint 4 or 1124).
+  void setFileListListener(IFileListListener* listener) { m_listListener = listener; }
   void setProgress(IDownloadProgress* progress) { m_progress = progress; }
   // Timer 11: started while a block download runs; its ticks call onWatchdogTick().
   void setWatchdogTimer(ITimer* timer);
   // The link: whether it is up, and a request to reopen it (asynchronous; the owner calls
-  // onLinkRestored() once it is up). Without them the frame's links are asked and nothing reopens.
+  // onLinkRestored() once it is up). Without them the writer tells whether a link is up and nothing reopens.
   void setLinkControl(std::function<bool()> isUp, std::function<void()> reopen);
   void setDownloadFormat(int format) { m_downloadFormat = format; }
   // Pause before each block acknowledgement (the write path's usual 50 ms).
@@ -79,7 +85,7 @@ class FileDownloader : public IReceiverAnswerListener {
 
   // --- Receive path ---
   void onBytes(const std::uint8_t* data, std::size_t length);
-  void onAnswer(CBrevantDisplayDoc* document, const QByteArray& code, const QByteArray& payload) override;
+  void onAnswer(const QByteArray& code, const QByteArray& payload) override;
   // An answer frame with a bad checksum: in a streamed download a frame of the file is lost.
   void onBadFrame();
   // Pre-send check of a command frame (see CDownloadManager::acceptFrame).
@@ -142,9 +148,12 @@ class FileDownloader : public IReceiverAnswerListener {
   void closeFile(bool keepPartial);
   void onErased(const QByteArray& payload);
 
-  MainFrameCore* m_frame;
+  IReceiverWriter* m_writer;
+  IStatusSink* m_status;
+  IClock* m_clock;
+  IPrompt* m_prompt;
   const ReceiverIdentification* m_identification;
-  CBrevantDisplayDoc* m_document = nullptr;
+  IFileListListener* m_listListener = nullptr;
   IDownloadProgress* m_progress = nullptr;
   ITimer* m_watchdog = nullptr;
   std::function<bool()> m_linkUp;

@@ -22,8 +22,8 @@ namespace {
 class DirectoryCounter : public IReceiverAnswerListener {
  public:
   DirectoryCounter(FileDownloader* files, int* count) : m_files(files), m_count(count) {}
-  void onAnswer(CBrevantDisplayDoc* document, const QByteArray& code, const QByteArray& payload) override {
-    m_files->onAnswer(document, code, payload);
+  void onAnswer(const QByteArray& code, const QByteArray& payload) override {
+    m_files->onAnswer(code, payload);
     if (code == "FM") ++*m_count;
   }
 

@@ -7,8 +7,7 @@
 
 #include "CMyObject.h"
 
-class CBrevantDisplayDoc;
-class MainFrameCore;
+class ITerminalChunkListener;
 
 class CTermManager : public CMyObject {
  public:
@@ -19,19 +18,21 @@ class CTermManager : public CMyObject {
 
   static constexpr std::size_t kMaxChunk = 65536;
 
-  explicit CTermManager(MainFrameCore* frame);
+  CTermManager();
   ~CTermManager() override;
 
-  void onReceived(CBrevantDisplayDoc* document, const std::uint8_t* data, std::size_t length);
-  void addSentChunk(CBrevantDisplayDoc* document, const std::uint8_t* data, std::size_t length);
+  void onReceived(const std::uint8_t* data, std::size_t length);
+  void addSentChunk(const std::uint8_t* data, std::size_t length);
+  // Told after every queued chunk (the document: hint 1031). Not owned; nullptr unregisters.
+  void setChunkListener(ITerminalChunkListener* listener) { m_listener = listener; }
 
   // Chunks not yet taken by the terminal view (bounded: the oldest are dropped first).
   const std::deque<Chunk>& chunks() const { return m_chunks; }
   void clearChunks() { m_chunks.clear(); }
 
  private:
-  void add(CBrevantDisplayDoc* document, bool sent, const std::uint8_t* data, std::size_t length);
+  void add(bool sent, const std::uint8_t* data, std::size_t length);
 
-  MainFrameCore* m_frame;
+  ITerminalChunkListener* m_listener = nullptr;
   std::deque<Chunk> m_chunks;
 };

@@ -29,8 +29,7 @@ struct Answer {
 
 class RecordingListener : public IReceiverAnswerListener {
  public:
-  void onAnswer(CBrevantDisplayDoc* document, const QByteArray& code, const QByteArray& payload) override {
-    EXPECT_NE(document, nullptr);
+  void onAnswer(const QByteArray& code, const QByteArray& payload) override {
     answers.push_back({code, payload});
   }
   std::vector<Answer> answers;
@@ -420,7 +419,7 @@ TEST_F(AnswerFrames, ListenerThatFeedsMoreBytesFindsAConsistentDecoder) {
   // A listener reacting to an answer may route bytes itself (a replayed reply, a test peer).
   struct Feeding : IReceiverAnswerListener {
     std::function<void(const QByteArray&)> feed;
-    void onAnswer(CBrevantDisplayDoc*, const QByteArray& code, const QByteArray&) override {
+    void onAnswer(const QByteArray& code, const QByteArray&) override {
       if (code == "FT") feed(frame("MK", kFromReceiver, hex("09 00")));
     }
   } feeding;

@@ -129,7 +129,7 @@ TEST_F(WritePath, SendCommandFailsWithoutLinkDocumentOrCommand) {
   EXPECT_FALSE(core.sendCommand("XX,s" + QByteArray(300, 'x')));          // payload over 255 bytes
   EXPECT_TRUE(serial.writes.empty());
   EXPECT_TRUE(clock.sleeps.empty());
-  ApplicationState::instance().setCurrentDocument(nullptr);
+  core.documentChanged(nullptr);  // the frame shows no document
   EXPECT_FALSE(core.sendCommand("SI"));
   EXPECT_TRUE(serial.writes.empty());
 }

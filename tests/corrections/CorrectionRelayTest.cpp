@@ -117,12 +117,12 @@ TEST_F(Relay, GgaUploadEveryFiveSecondsTheLatestSentenceOrTheFixedText) {
     EXPECT_TRUE(timer10()->isActive());
     EXPECT_EQ(timer10()->periodMs(), 5000);
 
-    core.offerGgaSentence(kGgaA.constData(), static_cast<std::size_t>(kGgaA.size()));
+    core.ggaUploadBuffer().onSentence(kGgaA.constData(), static_cast<std::size_t>(kGgaA.size()));
     timer10()->tick();
     ASSERT_TRUE(pumpUntil([&] { return caster.requests[1].size() >= request.size() + c.afterA.size(); }));
     EXPECT_EQ(caster.requests[1].mid(request.size()), c.afterA);
     const qsizetype before = caster.requests[1].size();
-    core.offerGgaSentence(kGgaB.constData(), static_cast<std::size_t>(kGgaB.size()));
+    core.ggaUploadBuffer().onSentence(kGgaB.constData(), static_cast<std::size_t>(kGgaB.size()));
     timer10()->tick();
     ASSERT_TRUE(pumpUntil([&] { return caster.requests[1].size() >= before + c.afterB.size(); }));
     EXPECT_EQ(caster.requests[1].mid(before), c.afterB);

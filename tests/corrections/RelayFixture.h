@@ -96,7 +96,7 @@ class RelayFixture : public ::testing::Test {
   std::unique_ptr<ITimer> rateTimer = timers.createTimer();
   std::unique_ptr<ITimer> ggaTimer = timers.createTimer();
   CorrectionRateWatch watch;
-  CorrectionRelay relay{&core, rateTimer.get(), ggaTimer.get(), &watch, &timers, &clock, &prompt};
+  CorrectionRelay relay{&core, &core.ggaUploadBuffer(), rateTimer.get(), ggaTimer.get(), &watch, &timers, &clock, &prompt};
   AnsweringChooser chooser;
   std::vector<QString> rates;
 };

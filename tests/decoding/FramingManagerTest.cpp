@@ -217,15 +217,15 @@ TEST_F(Pipeline, GgaUploadBufferTakesSentencesShorterThan255Characters) {
   const std::string first = ggaOfLength(254, '1');
   const std::string tooLong = ggaOfLength(255, '2');
   route(first);
-  EXPECT_EQ(std::string(frame.ggaUploadBuffer()), first);
+  EXPECT_EQ(std::string(frame.ggaUploadBuffer().text()), first);
   route(tooLong);
-  EXPECT_EQ(std::string(frame.ggaUploadBuffer()), first);
+  EXPECT_EQ(std::string(frame.ggaUploadBuffer().text()), first);
   EXPECT_EQ(manager().objects()[0]->count(), 2u);  // still counted as a message
   const std::string rtk = nmea("GNGGARTK,3");
   route(rtk);
-  EXPECT_EQ(std::string(frame.ggaUploadBuffer()), rtk);
+  EXPECT_EQ(std::string(frame.ggaUploadBuffer().text()), rtk);
   route(nmea("GPZDA,1"));
-  EXPECT_EQ(std::string(frame.ggaUploadBuffer()), rtk);
+  EXPECT_EQ(std::string(frame.ggaUploadBuffer().text()), rtk);
 }
 
 TEST_F(Pipeline, VersionLogSetsTheVersionText) {

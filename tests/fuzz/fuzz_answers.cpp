@@ -24,7 +24,7 @@ void require(bool condition) {
 
 class CheckingListener : public IReceiverAnswerListener {
  public:
-  void onAnswer(CBrevantDisplayDoc*, const QByteArray& code, const QByteArray& payload) override {
+  void onAnswer(const QByteArray& code, const QByteArray& payload) override {
     require(code.size() == 2);
     if (code == "FW") require(payload.size() <= static_cast<qsizetype>(CDownloadManager::kFullFramePayload));
     require(payload.size() <= CDownloadManager::kMaxAnswer);
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state ^= state >> 17;
     state ^= state << 5;
     const std::size_t n = std::min<std::size_t>(size - at, 1 + state % 80);
-    files->onData(&world->doc, data + at, n);
+    files->onData(data + at, n);
     at += n;
   }
 

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   core.routeReceivedBytes(reinterpret_cast<const std::uint8_t*>(fm.constData()), static_cast<std::size_t>(fm.size()));
   require(files.directory().files().size() == 1);
   files.download({kId}, FileDownloader::Mode::Block);
-  files.onAnswer(&doc, "SI", QByteArray());
+  files.onAnswer("SI", QByteArray());
 
   std::size_t at = 0;
   unsigned step = 0;

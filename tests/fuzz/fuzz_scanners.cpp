@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     total += m->count();
   }
   check(total == expected.size(), "message counts do not add up");
-  check(std::strlen(frame.ggaUploadBuffer()) < 256, "GGA upload buffer not terminated");
+  check(std::strlen(frame.ggaUploadBuffer().text()) < 256, "GGA upload buffer not terminated");
 
   CRawFormat raw;
   for (std::uint8_t b : stream)

@@ -65,7 +65,7 @@ constexpr Kind kKinds[] = {{CLogObject::NovatelBinary, 42}, {CLogObject::Novatel
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const Kind kind = kKinds[(data[0] & 0x0F) % std::size(kKinds)];
-  static CTrackManager state(nullptr);  // kept across inputs, as the receiver state is
+  static CTrackManager state;  // kept across inputs, as the receiver state is
   static TouchingHistory history;
   static ClearingSmoother smoother;
   state.setCurveHistory(&history);

@@ -108,7 +108,7 @@ class SourceDlg : public ::testing::Test {
   FakeTimerFactory timers;
   std::unique_ptr<ITimer> t9 = timers.createTimer(), t10 = timers.createTimer();
   CorrectionRateWatch watch;
-  CorrectionRelay relay{&core, t9.get(), t10.get(), &watch, &timers, &clock, &prompt};
+  CorrectionRelay relay{&core, &core.ggaUploadBuffer(), t9.get(), t10.get(), &watch, &timers, &clock, &prompt};
 };
 
 TEST_F(SourceDlg, ChecksCountdownConnectAndDisconnect) {
@@ -258,7 +258,7 @@ class Q17Dlg : public ::testing::Test {
     written.push_back(bytes);
     return toSimulator(parser, bytes, [this](const ReceivedCommand& c) {
       std::vector<std::uint8_t> answer;
-      if (board.handle(c, 0x10, answer)) doc.downloadManager()->onData(&doc, answer.data(), answer.size());
+      if (board.handle(c, 0x10, answer)) doc.downloadManager()->onData(answer.data(), answer.size());
     });
   }
   StepClock clock;
@@ -309,7 +309,7 @@ TEST_F(Q17Dlg, ShowsTheBoardAppliesAndRefusesOutOfRange) {
 TEST(Q15Dlg, ModemAndOutputCommands) {
   StepClock clock;
   MainFrameCore core{&clock};
-  CTrackManager state(&core);
+  CTrackManager state;
   std::vector<QByteArray> written;
   QByteArray edited;
   {

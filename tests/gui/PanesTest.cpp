@@ -101,7 +101,7 @@ TEST(SkyDrawing, SatelliteDiscsLandAtTheirAzimuthAndElevation) {
   const QRectF plot = SkyGeometry::plotSquare(size);
   for (int az : {0, 90, 180, 270})
     for (int el : {0, 45, 90}) {
-      CTrackManager state(nullptr);
+      CTrackManager state;
       feedBinary(state, satMsg({{5, std::uint16_t(az), std::uint8_t(el), {{{1, 45, 0, 0}, {}, {}}}}}, 1));
       const QImage image = renderSky(state.primarySatellites(), nullptr, size);
       const QPointF at = SkyGeometry::satellitePoint(plot, az, el);
@@ -115,7 +115,7 @@ TEST(SkyDrawing, SatelliteDiscsLandAtTheirAzimuthAndElevation) {
 }
 
 TEST(SkyDrawing, SystemColoursLockedLegendAndBars) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feedBinary(state, satMsg({{5, 0, 30, {{{1, 50, 0, 0}, {1, 25, 0, 0}, {}}}},
                             {40, 90, 30, {{{1, 40, 0, 0}, {}, {}}}},
                             {150, 180, 30, {{{1, 40, 0, 0}, {}, {}}}},
@@ -167,7 +167,7 @@ TEST(SkyDrawing, SystemColoursLockedLegendAndBars) {
 
 TEST(SkyDrawing, DamagedSatelliteMessagesDrawInsideThePane) {
   // Zero satellites, elevations beyond 90, azimuths beyond 360: nothing outside the pane, no crash.
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feedBinary(state, satMsg({}, 7));
   renderSky(state.primarySatellites());
   feedBinary(state, satMsg({{5, 65535, 255, {{{1, 255, 0, 0}, {1, 255, 0, 0}, {1, 255, 0, 0}}}}}, 7));
@@ -332,7 +332,7 @@ TEST_F(PaneFrame, AttitudeSettingsDialogRulesAndRefusals) {
 }
 
 TEST(AttitudeDrawing, IndicatorValuesAndRollText) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   AttitudeSmoother smoother;
   // No heading solution, processing off: the track over ground, pitch and roll 0.
   Bytes vel(44, 0);

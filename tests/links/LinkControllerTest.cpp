@@ -351,7 +351,7 @@ TEST_F(Controller, TimersNineAndTenRunTheCorrectionRelay) {
   EXPECT_EQ(rates.back(), "Diff 4000 B/S");
 
   const QByteArray gga = "$GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,*76";
-  core.offerGgaSentence(gga.constData(), static_cast<std::size_t>(gga.size()));
+  core.ggaUploadBuffer().onSentence(gga.constData(), static_cast<std::size_t>(gga.size()));
   timer10->tick();
   ASSERT_TRUE(pumpUntil([&] { return caster.requests.back().endsWith(gga); }));
 

@@ -13,7 +13,7 @@ using namespace statetest;
 namespace {
 
 struct Rig {
-  CTrackManager state{nullptr};
+  CTrackManager state;
   AttitudeSmoother smoother;
   std::int64_t now = 1000;
   Rig() {

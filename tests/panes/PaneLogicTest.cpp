@@ -42,7 +42,7 @@ Bytes bestPos(std::uint32_t status, std::uint32_t type, double lat, double lon, 
 }  // namespace
 
 TEST(StateGrids, PvtRowsInOrderWithTheirFormats) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feedBinary(state, bestPos(0, 11, 31.123456789, 121.5, 12.3456));
   feedBinary(state, satMsg({}, 1, false, 2300, 345678250));
   const auto rows = StateGrids::pvtRows(state, QDateTime(QDate(2026, 12, 13), QTime(4, 5, 6)));
@@ -78,7 +78,7 @@ TEST(StateGrids, StatusAndTypeTexts) {
 }
 
 TEST(StateGrids, TimeRowsAddTheOffsetsAndKeepTheFraction) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   // GPS 18 s, BDS absent, GLONASS 10800 s; UTC 2020-01-01 00:00:00.5.
   feedNmea(state, 238, "GPNAV,20200101,000000.50,18,,10800");
   const auto rows = StateGrids::timeRows(state, 3600);
@@ -95,7 +95,7 @@ TEST(StateGrids, TimeRowsAddTheOffsetsAndKeepTheFraction) {
 }
 
 TEST(StateGrids, TimeRowsEmptyBeforeAnyDateOrWithADamagedOne) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   for (const GridRow& r : StateGrids::timeRows(state, 0)) EXPECT_TRUE(r.value.isEmpty()) << qPrintable(r.name);
   feedNmea(state, 238, "GPNAV,20201399,250000.00,18,4,");  // month 13, hour 25
   for (const GridRow& r : StateGrids::timeRows(state, 0)) EXPECT_TRUE(r.value.isEmpty()) << qPrintable(r.name);
@@ -136,7 +136,7 @@ TEST(SkyGeometry, SystemAndSignalColours) {
 }
 
 TEST(SkyGeometry, ChartBandsBarsScaleWithCn0) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   // Two GPS, one BDS, one GLONASS with C/N0 only in slot 3 (not charted), one Galileo.
   feedBinary(state, satMsg({{5, 10, 40, {{{1, 44, 0, 0}, {1, 22, 0, 0}, {0, 0, 0, 0}}}},
                             {7, 20, 50, {{{1, 55, 0, 0}, {0, 0, 0, 0}, {1, 11, 0, 0}}}},
@@ -168,7 +168,7 @@ TEST(SkyGeometry, ChartBandsBarsScaleWithCn0) {
       for (const auto& bar : s.bars) EXPECT_TRUE(chart.contains(bar.rect)) << qPrintable(s.label);
 
   // Only GPS: one band over the whole chart; a C/N0 above the scale stays inside it.
-  CTrackManager gps(nullptr);
+  CTrackManager gps;
   feedBinary(gps, satMsg({{3, 0, 10, {{{1, 255, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}}}}, 1));
   const auto one = SkyGeometry::chartBands(chart, gps.primarySatellites());
   ASSERT_EQ(one.size(), 1);
@@ -209,7 +209,7 @@ TEST(SystemLockout, TogglingSendsLockThenUnlock) {
 }
 
 TEST(TrackingTable, PrimaryFirstThenSecondaryUpTo80Rows) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   std::vector<Satellite> primary, secondary;
   for (int i = 0; i < 60; ++i)  // 32 GPS, 24 GLONASS, 4 BDS
     primary.push_back({std::uint8_t(i < 32 ? i + 1 : i < 56 ? 38 + (i - 32) : 141 + (i - 56)), std::uint16_t(i * 5),
@@ -228,7 +228,7 @@ TEST(TrackingTable, PrimaryFirstThenSecondaryUpTo80Rows) {
   EXPECT_EQ(rows[79].cells[0], "G20");  // the first 20 secondary satellites
 
   // Without a secondary antenna the notes are empty; a GLONASS satellite with only slot 3 is not listed.
-  CTrackManager lone(nullptr);
+  CTrackManager lone;
   feedBinary(lone, satMsg({{40, 1, 2, {{{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 30, 0, 0}}}},
                            {9, 1, 2, {{{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 30, 0, 0}}}}},
                           7));
@@ -239,7 +239,7 @@ TEST(TrackingTable, PrimaryFirstThenSecondaryUpTo80Rows) {
 }
 
 TEST(TrackingTable, ZeroSatellitesGiveNoRows) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feedBinary(state, satMsg({}, 7));
   EXPECT_TRUE(TrackingTable::rows(state).isEmpty());
 }

@@ -255,7 +255,7 @@ class Q17 : public ::testing::Test {
   void write(const QByteArray& bytes) {
     eachCommand(parser, bytes, [this](const ReceivedCommand& c) {
       std::vector<std::uint8_t> answer;
-      if (sim.handle(c, 0x10, answer)) doc.downloadManager()->onData(&doc, answer.data(), answer.size());
+      if (sim.handle(c, 0x10, answer)) doc.downloadManager()->onData(answer.data(), answer.size());
     });
   }
 
@@ -336,9 +336,9 @@ TEST_F(Q17, FrequencyRangesAndEmptySelections) {
   none.powerIndex = -1;
   EXPECT_EQ(Q17RadioBoard::setCommand(none, nullptr), Q17RadioBoard::withCheck("$$0000A4600500030"));
   // Damaged answers are ignored.
-  board.onAnswer(&doc, "SW", "46x0500131");
-  board.onAnswer(&doc, "SW", "4600");
-  board.onAnswer(&doc, "SR", "5");
+  board.onAnswer("SW", "46x0500131");
+  board.onAnswer("SW", "4600");
+  board.onAnswer("SR", "5");
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(acks, 0);
 }

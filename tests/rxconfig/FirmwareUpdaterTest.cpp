@@ -56,7 +56,7 @@ class FirmwareUpdate : public ::testing::Test {
     extra << "--firmware" << imagePath << "--stats";
     ASSERT_TRUE(s.start(extra)) << s.sim.errorText().toStdString();
     ASSERT_TRUE(s.identify());
-    updater = std::make_unique<FirmwareUpdater>(&s.frame, s.files(), &timers);
+    updater = std::make_unique<FirmwareUpdater>(&s.frame, s.frame.clock(), s.files(), &timers);
   }
   FakeTimer* poll() { return fake(updater->pollTimer()); }
   FakeTimer* answer() { return fake(updater->answerTimer()); }

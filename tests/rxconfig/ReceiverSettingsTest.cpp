@@ -121,7 +121,7 @@ class ReceiverSettingsAgainstSimulator : public ::testing::TestWithParam<SimSess
 TEST_P(ReceiverSettingsAgainstSimulator, EachSettingIsReadBackByAFreshIdentification) {
   SimSession s;
   ASSERT_TRUE(s.start({}, GetParam())) << s.sim.errorText().toStdString();
-  ReceiverSettingsSession session(&s.frame, &s.doc);
+  ReceiverSettingsSession session(&s.frame, s.frame.clock(), s.doc.downloadManager(), s.doc.trackManager());
   int refreshes = 0;
   session.setRefreshHandler([&](int row) { refreshes += row == ReceiverSettingsSession::kAllRows; });
   const int before = s.identifications();
@@ -191,7 +191,7 @@ TEST(ReceiverSettingsKept, ARestartedReceiverReportsWhatWasLastSet) {
   {
     SimSession s;
     ASSERT_TRUE(s.start({"--settings", file})) << s.sim.errorText().toStdString();
-    ReceiverSettingsSession session(&s.frame, &s.doc);
+    ReceiverSettingsSession session(&s.frame, s.frame.clock(), s.doc.downloadManager(), s.doc.trackManager());
     ASSERT_TRUE(s.identify());
     shown = session.values();
     EXPECT_EQ(shown[Rows::GpsMask], "10");
@@ -205,7 +205,7 @@ TEST(ReceiverSettingsKept, ARestartedReceiverReportsWhatWasLastSet) {
   }
   SimSession again;
   ASSERT_TRUE(again.start({"--settings", file})) << again.sim.errorText().toStdString();
-  ReceiverSettingsSession session(&again.frame, &again.doc);
+  ReceiverSettingsSession session(&again.frame, again.frame.clock(), again.doc.downloadManager(), again.doc.trackManager());
   ASSERT_TRUE(again.identify());
   EXPECT_EQ(session.values(), shown);
 }

@@ -62,7 +62,7 @@ std::map<QByteArray, int> sentCounts(const QByteArray& statsOutput) {
 
 class AnswerLog : public IReceiverAnswerListener {
  public:
-  void onAnswer(CBrevantDisplayDoc*, const QByteArray& code, const QByteArray& payload) override {
+  void onAnswer(const QByteArray& code, const QByteArray& payload) override {
     answers.emplace_back(code, payload);
   }
   std::vector<std::pair<QByteArray, QByteArray>> answers;

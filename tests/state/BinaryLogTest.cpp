@@ -57,7 +57,7 @@ Bytes timeBody() {
 }
 
 TEST(BinaryLogs, BestPosFillsThePositionSolution) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   EXPECT_EQ(feedBinary(state, binaryFrame(42, bestPosBody())), 42);
   const PositionSolution& p = state.position();
   EXPECT_EQ(p.solutionStatus, 1u);
@@ -78,7 +78,7 @@ TEST(BinaryLogs, BestPosFillsThePositionSolution) {
 }
 
 TEST(BinaryLogs, BestVelAndTime) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   EXPECT_EQ(feedBinary(state, binaryFrame(99, bestVelBody())), 99);
   EXPECT_DOUBLE_EQ(state.velocity().horizontalSpeed, 1.25);
   EXPECT_DOUBLE_EQ(state.velocity().trackOverGround, 271.5);
@@ -108,7 +108,7 @@ TEST(BinaryLogs, TruncatedMessagesOfEveryKindAreIgnored) {
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.id);
     {  // the full message does change the state
-      CTrackManager state(nullptr);
+      CTrackManager state;
       const QByteArray before = fingerprint(state);
       feedBinary(state, binaryFrame(k.id, k.body));
       EXPECT_NE(fingerprint(state), before);
@@ -116,7 +116,7 @@ TEST(BinaryLogs, TruncatedMessagesOfEveryKindAreIgnored) {
     const Bytes full = binaryFrame(k.id, k.body);
     for (std::size_t cut = 0; cut < k.needed; ++cut) {
       SCOPED_TRACE(cut);
-      CTrackManager state(nullptr);
+      CTrackManager state;
       const QByteArray before = fingerprint(state);
       HeldMessage shortMessage(CLogObject::NovatelBinary, k.id, full, cut);
       EXPECT_EQ(state.Decode(&shortMessage), k.id);
@@ -129,7 +129,7 @@ TEST(BinaryLogs, TruncatedMessagesOfEveryKindAreIgnored) {
 
 // A body declared shorter than the fields: the CRC bytes after it are not read as fields.
 TEST(BinaryLogs, CrcIsNeverReadAsAField) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   Bytes body = bestPosBody();
   body.resize(62);  // ends 4 bytes before the last field; the CRC would fill the gap
   feedBinary(state, binaryFrame(42, body));
@@ -147,12 +147,12 @@ TEST(BinaryLogs, OtherKindsAndFormatsChangeNothingButReturnTheirId) {
                         {CLogObject::NovatelText, 0},     {7, 42}};
   const Bytes frame = binaryFrame(42, bestPosBody());
   for (const Case& c : cases) {
-    CTrackManager state(nullptr);
+    CTrackManager state;
     const QByteArray before = fingerprint(state);
     EXPECT_EQ(feed(state, c.format, c.id, frame), c.id);
     EXPECT_EQ(fingerprint(state), before) << c.format << " " << c.id;
   }
-  CTrackManager state(nullptr);
+  CTrackManager state;
   EXPECT_EQ(state.Decode(nullptr), 0);
 }
 
@@ -177,7 +177,7 @@ TEST(BinaryLogs, RealRecordingBestPosMatchesTheKnownAntennaPosition) {
   const QByteArray data = file.readAll();
   const auto* d = reinterpret_cast<const std::uint8_t*>(data.constData());
   const std::size_t n = static_cast<std::size_t>(data.size());
-  CTrackManager state(nullptr);
+  CTrackManager state;
   int decoded = 0;
   for (std::size_t i = 0; i + 10 <= n; ++i) {
     if (d[i] != 0xAA || d[i + 1] != 0x44 || d[i + 2] != 0x12) continue;

@@ -15,7 +15,7 @@ const Satellite kC12{152, 359, 80, {{{1, 50, 0, 0}, {1, 48, 0, 0}, {1, 47, 0, 0}
 const Satellite kE24{94, 180, 33, {{{1, 41, 0, 0}, {1, 39, 0, 0}, {1, 42, 0, 0}}}};
 
 TEST(SatMsg, PrimaryMessageFillsPrimarySetTimeAndHeaderBytes) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   EXPECT_EQ(feedBinary(state, satMsg({kG05, kR03}, 7, false, 2301, 123456789)), 911);
   const SatelliteSet& set = state.primarySatellites();
   ASSERT_EQ(set.count, 2);
@@ -42,7 +42,7 @@ TEST(SatMsg, PrimaryMessageFillsPrimarySetTimeAndHeaderBytes) {
 }
 
 TEST(SatMsg, SecondaryBitChangesOnlyTheSecondarySet) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feedBinary(state, satMsg({kG05, kR03, kC12}, 7, false));
   const SatelliteSet primaryBefore = state.primarySatellites();
   feedBinary(state, satMsg({kE24}, 1, true, 2302, 1000));
@@ -71,7 +71,7 @@ TEST(SatMsg, SignalMaskSetsEntrySizeAndSlots) {
     EXPECT_EQ(SatelliteMessageDecoder::entrySize(c.mask), c.entrySize);
     const Bytes body = satMsgBody({kG05, kC12}, c.mask);
     EXPECT_EQ(body.size(), 6 + 2 * c.entrySize);
-    CTrackManager state(nullptr);
+    CTrackManager state;
     feedBinary(state, binaryFrame(911, body));
     ASSERT_EQ(state.primarySatellites().count, 2);
     const SatelliteEntry& c12 = state.primarySatellites().satellites[1];
@@ -89,7 +89,7 @@ TEST(SatMsg, SignalMaskSetsEntrySizeAndSlots) {
 }
 
 TEST(SatMsg, SnapshotTablesBySystemIndex) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   RecordingCurveHistory history;
   state.setCurveHistory(&history);
   const Satellite g35{35, 10, 20, {}};
@@ -129,7 +129,7 @@ TEST(SatMsg, SnapshotTablesBySystemIndex) {
 }
 
 TEST(SatMsg, SnapshotIsRebuiltNotMerged) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feedBinary(state, satMsg({kG05, kR03}, 7));
   feedBinary(state, satMsg({kC12}, 7));
   EXPECT_EQ(state.snapshot().gps[4].code, 0);
@@ -140,7 +140,7 @@ TEST(SatMsg, SnapshotIsRebuiltNotMerged) {
 }
 
 TEST(SatMsg, GalileoOfSecondaryAntennaEnteredLikeOtherSystems) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   RecordingCurveHistory history;
   state.setCurveHistory(&history);
   feedBinary(state, satMsg({kE24}, 7, true));
@@ -157,7 +157,7 @@ TEST(SatMsg, GalileoOfSecondaryAntennaEnteredLikeOtherSystems) {
 TEST(SatMsg, SixtySatellitesAcceptedMoreRejected) {
   std::vector<Satellite> sats;
   for (int i = 0; i < 61; ++i) sats.push_back({static_cast<std::uint8_t>(1 + i % 32), 0, 1, {}});
-  CTrackManager state(nullptr);
+  CTrackManager state;
   RecordingCurveHistory history;
   state.setCurveHistory(&history);
   feedBinary(state, satMsg({kG05}, 0));
@@ -182,7 +182,7 @@ TEST(SatMsg, EntriesRunningPastTheMessageAreRefused) {
   const Bytes body = satMsgBody({kG05, kR03, kC12}, 7);
   for (std::size_t cut = 0; cut < body.size(); ++cut) {
     SCOPED_TRACE(cut);
-    CTrackManager state(nullptr);
+    CTrackManager state;
     RecordingCurveHistory history;
     state.setCurveHistory(&history);
     const QByteArray before = fingerprint(state);
@@ -209,7 +209,7 @@ TEST(SatMsg, SatelliteLabels) {
 }
 
 TEST(SatMsg, NoCurveHistoryIsFine) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feedBinary(state, satMsg({kG05, kE24}, 3));
   EXPECT_EQ(state.primarySatellites().count, 2);
 }

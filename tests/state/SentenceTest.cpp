@@ -18,7 +18,7 @@ void setBinaryPosition(CTrackManager& state, std::uint32_t status, std::uint32_t
 }
 
 TEST(Gga, FillsTimePositionHeightAndAge) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   EXPECT_EQ(feedNmea(state, 218, kGga), 218);
   EXPECT_EQ(state.utc().hour, 12);
   EXPECT_EQ(state.utc().minute, 35);
@@ -36,14 +36,14 @@ TEST(Gga, QualityGivesStatusZeroAndPositionType) {
       {"0", 0},  {"1", 16}, {"2", 17}, {"3", 16}, {"4", 50},  {"5", 34},  {"6", 51},
       {"7", 1},  {"8", 16}, {"9", 77}, {"10", 77}, {"-1", 77}};  // 77: unchanged
   for (const auto& [quality, type] : cases) {
-    CTrackManager state(nullptr);
+    CTrackManager state;
     setBinaryPosition(state, 3, 77);
     feedNmea(state, 218, std::string("GPGGA,123519,4807.038,N,01131.000,E,") + quality + ",08,0.9,545.4,M,46.9,M,,");
     EXPECT_EQ(state.position().positionType, type) << quality;
     EXPECT_EQ(state.position().solutionStatus, 0u) << quality;
   }
   // No quality at all: status and type both stay.
-  CTrackManager state(nullptr);
+  CTrackManager state;
   setBinaryPosition(state, 3, 77);
   feedNmea(state, 218, "GPGGA,123519,4807.038,N,01131.000,E,,08,0.9,545.4,M,46.9,M,,");
   EXPECT_EQ(state.position().solutionStatus, 3u);
@@ -56,7 +56,7 @@ TEST(Gga, SouthAndWestAreNegative) {
     double latSign, lonSign;
   } cases[] = {{"N", "E", 1, 1}, {"S", "E", -1, 1}, {"N", "W", 1, -1}, {"S", "W", -1, -1}, {"", "", 1, 1}};
   for (const auto& c : cases) {
-    CTrackManager state(nullptr);
+    CTrackManager state;
     feedNmea(state, 218, std::string("GPGGA,000000,3130.000,") + c.ns + ",12115.000," + c.ew + ",1,08,1,10,M,0,M,,");
     EXPECT_DOUBLE_EQ(state.position().latitude, c.latSign * 31.5) << c.ns;
     EXPECT_DOUBLE_EQ(state.position().longitude, c.lonSign * 121.25) << c.ew;
@@ -74,7 +74,7 @@ TEST(Gga, MalformedOrMissingNumbersLeaveTheirFields) {
                {13, ""},   {13, "x"}, {13, "1e99"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.field) + " '" + c.text + "'");
-    CTrackManager state(nullptr);
+    CTrackManager state;
     feedNmea(state, 218, kGga);
     const UtcDateTime utc = state.utc();
     const PositionSolution pos = state.position();
@@ -95,7 +95,7 @@ TEST(Gga, MalformedOrMissingNumbersLeaveTheirFields) {
 }
 
 TEST(Gga, ShortSentenceTakesWhatItHas) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feedNmea(state, 218, kGga);
   feedNmea(state, 218, "GPGGA,010203");
   EXPECT_EQ(state.utc().hour, 1);
@@ -112,7 +112,7 @@ TEST(Gga, ShortSentenceTakesWhatItHas) {
 }
 
 TEST(Nav, DateTimeAndOffsets) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   EXPECT_EQ(feedNmea(state, 238, "GPNAV,20261231,235959.25,18,4,10800"), 238);
   const UtcDateTime& u = state.utc();
   EXPECT_EQ(u.year, 2026);
@@ -131,7 +131,7 @@ TEST(Nav, DateTimeAndOffsets) {
 }
 
 TEST(Nav, EmptyFieldMakesAnOffsetAbsent) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   EXPECT_FALSE(state.systemOffsets().glonassMinusUtc.present);
   EXPECT_EQ(state.systemOffsets().glonassMinusUtc.seconds, -1);
   feedNmea(state, 238, "GPNAV,20261231,235959.25,18,4,10800");
@@ -147,7 +147,7 @@ TEST(Nav, EmptyFieldMakesAnOffsetAbsent) {
 }
 
 TEST(Nav, MalformedFieldsLeaveTheirValues) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feedNmea(state, 238, "GPNAV,20261231,235959.25,18,4,10800");
   feedNmea(state, 238, "GPNAV,2027x101,1x,abc,4.5,+3");
   EXPECT_EQ(state.utc().year, 2026);
@@ -164,7 +164,7 @@ const char* const kHeadingHeader = "HEADINGA,COM1,0,66.5,FINESTEERING,2400,34560
 Bytes heading(const std::string& body) { return asciiLog(kHeadingHeader + body); }
 
 TEST(Heading, StatusNumbersAndFixedFlagStartSmoothing) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   RecordingSmoother smoother;
   state.setAttitudeSmoother(&smoother);
   EXPECT_EQ(state.heading().status, "SOL_UNKNOWN POS_INVALID");
@@ -186,7 +186,7 @@ TEST(Heading, StatusNumbersAndFixedFlagStartSmoothing) {
 }
 
 TEST(Heading, FixedFlagStaysUntilTheSmoothingStepClearsIt) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feed(state, CLogObject::NovatelText, 971, heading("SOL_COMPUTED,NARROW_INT,1.0,90.5,2.5"));
   EXPECT_TRUE(state.heading().fixed);
   feed(state, CLogObject::NovatelText, 971, heading("SOL_COMPUTED,NARROW_FLOAT,1.0,91.5,2.5"));
@@ -196,7 +196,7 @@ TEST(Heading, FixedFlagStaysUntilTheSmoothingStepClearsIt) {
 }
 
 TEST(Heading, LongStatusIsCutAt63AndNumbersStillRead) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   const std::string first(70, 'A');
   feed(state, CLogObject::NovatelText, 971, heading(first + ",NARROW_INT,2.5,45.0,-3.0"));
   EXPECT_EQ(state.heading().status, std::string(63, 'A'));
@@ -212,7 +212,7 @@ TEST(Heading, LongStatusIsCutAt63AndNumbersStillRead) {
 }
 
 TEST(Heading, MalformedNumbersAndMissingBodyChangeNothingElse) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feed(state, CLogObject::NovatelText, 971, heading("SOL_COMPUTED,NARROW_FLOAT,1.5,10.0,1.0"));
   feed(state, CLogObject::NovatelText, 971, heading("INSUFFICIENT_OBS,NONE,,x,"));
   EXPECT_EQ(state.heading().status, "INSUFFICIENT_OBS NONE");
@@ -226,7 +226,7 @@ TEST(Heading, MalformedNumbersAndMissingBodyChangeNothingElse) {
 }
 
 TEST(Tra, HeadingPitchAndQualityFour) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   RecordingSmoother smoother;
   state.setAttitudeSmoother(&smoother);
   EXPECT_EQ(feedNmea(state, 207, "GPTRA,123519.00,178.34,-1.30,0.00,1,18,1.0,0000"), 207);
@@ -255,7 +255,7 @@ const char* const kYbm =
     "456789.321,0.5,9,4,18,300";
 
 TEST(Ybm, FieldsAndCurveHandOver) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   RecordingCurveHistory history;
   state.setCurveHistory(&history);
   EXPECT_EQ(feedNmea(state, 87, kYbm), 87);
@@ -280,7 +280,7 @@ TEST(Ybm, FieldsAndCurveHandOver) {
 }
 
 TEST(Ybm, QualityZeroOrMissingIsNotHandedOver) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   RecordingCurveHistory history;
   state.setCurveHistory(&history);
   feedNmea(state, 87, kYbm);
@@ -298,7 +298,7 @@ TEST(Ybm, QualityZeroOrMissingIsNotHandedOver) {
 }
 
 TEST(Ybm, BadTimeLeavesTheTime) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   feedNmea(state, 87, kYbm);
   for (const char* t : {"", "-1", "x", "1e300", "240000"}) {
     std::string s = kYbm;

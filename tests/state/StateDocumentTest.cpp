@@ -52,7 +52,7 @@ TEST(StateDocument, StateSurvivesAndIsReadThroughTheDocument) {
 }
 
 TEST(StateJson, DocumentCarriesTheStateFields) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   state.setVersionText(QStringLiteral("B:1.2.3 S:4.5.6"));
   state.sourceList() << QStringLiteral("MOUNT1") << QStringLiteral("MOUNT2");
   feedNmea(state, 218, "GPGGA,010203,3130.000,S,12115.000,W,4,08,1,10.5,M,0,M,1.5,");
@@ -115,7 +115,7 @@ TEST(StateJson, DocumentCarriesTheStateFields) {
 }
 
 TEST(StateJson, FreshStateDefaults) {
-  CTrackManager state(nullptr);
+  CTrackManager state;
   const QJsonObject root = QJsonDocument::fromJson(trackStateToJson(state)).object();
   EXPECT_EQ(root["heading"].toObject()["status"].toString(), QStringLiteral("SOL_UNKNOWN POS_INVALID"));
   EXPECT_EQ(root["primarySatellites"].toObject()["satellites"].toArray().size(), 0);
