@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "gui/MessageStatisticsModel.h"

@@ -27,13 +27,13 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CBrevantDisplayView.h"
 #include "CLeftList.h"
-#include "CLinkSetupDlg.h"
+#include "links/CLinkSetupDlg.h"
 #include "CProjectConfig.h"
-#include "CRinexToBinexDlg.h"
+#include "rinex/CRinexToBinexDlg.h"
 #include "IDocumentView.h"
 #include "gui/CChildFrame.h"
 #include "gui/CommandIcons.h"
@@ -43,7 +43,7 @@
 #include "gui/ProjectIcons.h"
 #include "gui/ControllerLinks.h"
 #include "gui/CorrectionCommands.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 #include "memory/CDownloadManager.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "AppSettings.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 
 class CBrevantDisplayDoc;
 class CChildFrame;

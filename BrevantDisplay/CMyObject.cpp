@@ -1,6 +1,6 @@
 #include "CMyObject.h"
 
-#include "ApplicationState.h"
+#include "StringTable.h"
 
 const CRuntimeClass CMyObject::classCMyObject{"CMyObject", nullptr};
 
@@ -24,4 +24,4 @@ int CMyObject::draw(IDrawSurface*, int) { return 0; }
 int CMyObject::fillPvtGrid(IPropertyGrid*, int) { return 0; }
 int CMyObject::fillTimeGrid(IPropertyGrid*, int) { return 0; }
 
-QString CMyObject::displayName() const { return ApplicationState::text(57344); }
+QString CMyObject::displayName() const { return StringTable::text(57344); }

@@ -1,6 +1,7 @@
 #include "CMyObjectSet.h"
 
-#include "ApplicationState.h"
+#include "StringTable.h"
+#include "core/ApplicationState.h"
 
 const CRuntimeClass CMyObjectSet::classCMyObjectSet{"CMyObjectSet", &CMyObject::classCMyObject};
 
@@ -28,7 +29,7 @@ void CMyObjectSet::Serialize(QDataStream& archive, bool storing) {
   }
 }
 
-QString CMyObjectSet::displayName() const { return ApplicationState::text(126); }
+QString CMyObjectSet::displayName() const { return StringTable::text(126); }
 
 void CMyObjectSet::adoptAll() {
   for (CMyObject* o : m_objects) o->setParent(this);

@@ -1,6 +1,6 @@
 #include "CProjectConfig.h"
 
-#include "ApplicationState.h"
+#include "StringTable.h"
 
 const CRuntimeClass CProjectConfig::classCProjectConfig{"CProjectConfig",
                                                         &CMyObjectSet::classCMyObjectSet};
@@ -39,4 +39,4 @@ void CProjectConfig::Serialize(QDataStream& archive, bool storing) {
   CMyObjectSet::Serialize(archive, storing);
 }
 
-QString CProjectConfig::displayName() const { return ApplicationState::text(126); }
+QString CProjectConfig::displayName() const { return StringTable::text(126); }

@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "DemoSimulator.h"
-#include "TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 #include "CBrevantDisplayApp.h"
 #include "CLeftList.h"

@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "memory/CDownloadManager.h"
 
 namespace {

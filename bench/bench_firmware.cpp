@@ -10,13 +10,13 @@
 #include <deque>
 
 #include "AnswerFramer.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CommandInputParser.h"
 #include "FirmwareImage.h"
 #include "FirmwareLoader.h"
-#include "IClock.h"
-#include "IReceiverLink.h"
-#include "MainFrameCore.h"
+#include "platform/IClock.h"
+#include "links/IReceiverLink.h"
+#include "core/MainFrameCore.h"
 #include "firmware/FirmwareImageFile.h"
 #include "firmware/FirmwareUpdater.h"
 #include "links/ITimer.h"

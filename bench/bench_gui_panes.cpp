@@ -14,14 +14,14 @@
 #include <memory>
 
 #include "GuiBenchApplication.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CMainFrame.h"
 #include "DemoSimulator.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "links/ITimer.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "GuiBenchApplication.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CBrevantDisplayView.h"
 #include "CMainFrame.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "gui/MessageStatisticsModel.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "GuiBenchApplication.h"
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "links/CSerialSocket.h"
 #include "terminal/CTermView.h"
 

@@ -9,11 +9,11 @@
 #include <QTcpSocket>
 #include <array>
 
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "links/CMyPort.h"
 #include "links/CSerialSocket.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 
 namespace {
 

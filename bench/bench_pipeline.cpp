@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
 #include "gnss/Crc32.h"
 #include "gnss/LittleEndian.h"

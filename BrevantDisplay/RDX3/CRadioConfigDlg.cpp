@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 #include "memory/CDownloadManager.h"
 
 CRadioConfigDlg::CRadioConfigDlg(CDownloadManager* answers, Writer write, IPrompt* prompt, QWidget* parent)

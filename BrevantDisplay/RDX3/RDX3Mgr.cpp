@@ -3,8 +3,30 @@
 #include <cstring>
 
 #include "RDX3/RDX3Codec.h"
+#include "RDX3/RDX3MsgRI1_V1.h"
+#include "RDX3/RDX3MsgRI1_V2.h"
+#include "RDX3/RDX3MsgRI2_V1.h"
+#include "RDX3/RDX3MsgRI2_V2.h"
+#include "RDX3/RDX3MsgRJ.h"
 
 using Quorix::RDX3Msg;
+
+namespace {
+
+// The reply object of a kind, made from its frame.
+std::unique_ptr<RDX3Msg> makeReply(RDX3Msg::Kind kind, const std::uint8_t* frame, std::size_t length) {
+  using namespace Quorix;
+  switch (kind) {
+    case RDX3Msg::RI1_V1: return std::make_unique<RDX3MsgRI1_V1>(frame, length);
+    case RDX3Msg::RI2_V1: return std::make_unique<RDX3MsgRI2_V1>(frame, length);
+    case RDX3Msg::RI1_V2: return std::make_unique<RDX3MsgRI1_V2>(frame, length);
+    case RDX3Msg::RI2_V2: return std::make_unique<RDX3MsgRI2_V2>(frame, length);
+    case RDX3Msg::RJ: return std::make_unique<RDX3MsgRJ>(frame, length);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
 
 void RDX3Mgr::setEnabled(bool enabled) {
   m_enabled = enabled;
@@ -75,7 +97,7 @@ bool RDX3Mgr::findFrame() {
     return x == start[length - 3];
   };
   auto keep = [&](std::size_t length) {
-    auto message = RDX3Msg::make(k, start, length);
+    auto message = makeReply(k, start, length);
     std::lock_guard<std::mutex> lock(m_slotLock);
     m_slots[k] = std::move(message);
   };

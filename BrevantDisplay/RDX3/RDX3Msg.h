@@ -25,8 +25,6 @@ class RDX3Msg {
   // The frame length of each kind, and its 6-byte header.
   static std::size_t frameLength(Kind kind);
   static const std::uint8_t* header(Kind kind);
-  // Makes the reply object of a kind from its frame.
-  static std::unique_ptr<RDX3Msg> make(Kind kind, const std::uint8_t* frame, std::size_t length);
 
  private:
   std::vector<std::uint8_t> m_bytes;

@@ -1,6 +1,6 @@
 #include "ReceiverSettingsSession.h"
 
-#include "IClock.h"
+#include "platform/IClock.h"
 #include "configuration/ReceiverSettingsRows.h"
 #include "decoding/CTrackManager.h"
 #include "links/IReceiverWriter.h"

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "AppSettings.h"
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 #include "corrections/CorrectionRelay.h"
 
 CRTCMSourceDlg::CRTCMSourceDlg(CorrectionRelay* relay, AppSettings* settings, IPrompt* prompt, QWidget* parent)

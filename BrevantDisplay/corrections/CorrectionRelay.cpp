@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "AppSettings.h"
-#include "IClock.h"
-#include "IPrompt.h"
+#include "platform/IClock.h"
+#include "platform/IPrompt.h"
 #include "corrections/CRTCMSocket.h"
 #include "corrections/GgaUploadBuffer.h"
 #include "corrections/ISourceTableChooser.h"

@@ -1,6 +1,6 @@
 #include "FirmwareUpdater.h"
 
-#include "IClock.h"
+#include "platform/IClock.h"
 #include "links/IReceiverWriter.h"
 #include "gnss/Crc32.h"
 #include "links/ITimer.h"

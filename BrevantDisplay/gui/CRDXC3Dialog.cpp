@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 #include "RDX3/RDX3Codec.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "gui/CorrectionCommands.h"
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CMainFrame.h"
 #include "RDX3/CRadioConfigDlg.h"
 #include "configuration/CQ15SetDlg.h"
@@ -9,7 +9,7 @@
 #include "corrections/CorrectionRelay.h"
 #include "decoding/CLogManager.h"
 #include "gui/CRDXC3Dialog.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 
 CorrectionCommands::CorrectionCommands(CMainFrame* frame)
     : QObject(frame), m_frame(frame), m_chooser(std::make_unique<CNtripSouceTableDlg::Chooser>(frame)) {

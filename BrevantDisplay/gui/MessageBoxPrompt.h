@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 
 class MessageBoxPrompt : public IPrompt {
  public:

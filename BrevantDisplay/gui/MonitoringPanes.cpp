@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QPainter>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CMainFrame.h"
 #include "AttitudePainter.h"
 #include "CurvePainter.h"

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "CLockoutDlg.h"
+#include "configuration/CLockoutDlg.h"
 #include "CMainFrame.h"
-#include "CReceiverInfoDlg.h"
+#include "configuration/CReceiverInfoDlg.h"
 #include "links/CSerialPort.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 
 namespace ReceiverConfigurationCommands {
 

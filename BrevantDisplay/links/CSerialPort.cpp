@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "IClock.h"
-#include "IPrompt.h"
+#include "platform/IClock.h"
+#include "platform/IPrompt.h"
 
 CSerialPort::CSerialPort(IClock* clock, IPrompt* prompt, QObject* parent)
     : QObject(parent), m_clock(clock ? clock : &SystemClock::instance()), m_prompt(prompt) {

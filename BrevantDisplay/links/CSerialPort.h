@@ -13,7 +13,7 @@
 #include <QString>
 #include <functional>
 
-#include "IReceiverLink.h"
+#include "links/IReceiverLink.h"
 #include "links/CMyPort.h"
 
 class IClock;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "IReceiverLink.h"
+#include "links/IReceiverLink.h"
 
 class CSerialSocket : public QObject, public IReceiverLink {
   Q_OBJECT

@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "IReceiverLink.h"
+#include "links/IReceiverLink.h"
 #include "links/CMyPort.h"
 #include "links/IUsbBackend.h"
 

@@ -7,9 +7,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "CBrevantDisplayDoc.h"
-#include "IReceiverLink.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "links/IReceiverLink.h"
+#include "core/MainFrameCore.h"
 #include "memory/CDeleteFileNameDlg.h"
 #include "memory/CDownloadManager.h"
 #include "memory/CFileDownloadDlg.h"

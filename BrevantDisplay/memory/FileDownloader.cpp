@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "IClock.h"
-#include "IPrompt.h"
+#include "platform/IClock.h"
+#include "platform/IPrompt.h"
 #include "gnss/LittleEndian.h"
 #include "links/IReceiverWriter.h"
 #include "links/ITimer.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "IWallClock.h"
+#include "platform/IWallClock.h"
 #include "decoding/CLogObject.h"
 #include "memory/RawFileBanner.h"
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 
 C3DAttitudeSettingsDlg::C3DAttitudeSettingsDlg(AttitudeSmoother* smoother, IPrompt* prompt, QWidget* parent)
     : QDialog(parent), m_smoother(smoother), m_prompt(prompt) {

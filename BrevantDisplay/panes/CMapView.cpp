@@ -11,7 +11,7 @@
 #include <QWebEngineSettings>
 #include <cmath>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "InstallLayout.h"
 #include "decoding/CTrackManager.h"
 

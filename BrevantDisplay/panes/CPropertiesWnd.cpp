@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ApplicationState.h"
+#include "core/ApplicationState.h"
 #include "CMyObject.h"
 #include "CPosWnd.h"
 #include "StateGrids.h"

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QMdiSubWindow>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "TrackingTable.h"
 #include "decoding/CTrackManager.h"
 

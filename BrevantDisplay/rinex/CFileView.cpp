@@ -11,8 +11,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "memory/CZhdFile.h"
 #include "memory/RawFileBanner.h"
 #include "rinex/LocalFileConversion.h"

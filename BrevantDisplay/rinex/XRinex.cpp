@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <cmath>
 
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 #include "Ketrova3/GuidText.h"
 #include "InstallLayout.h"
 #include "Ketrova3/client/LibraryLoader.h"

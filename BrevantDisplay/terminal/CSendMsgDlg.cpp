@@ -8,7 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "links/QtTimerFactory.h"
 #include "terminal/CCommandDlg.h"
 #include "terminal/CImportFileDlg.h"

@@ -8,8 +8,8 @@
 #include <QMessageBox>
 #include <QScrollBar>
 
-#include "CBrevantDisplayDoc.h"
-#include "IPrompt.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "platform/IPrompt.h"
 #include "terminal/CTermManager.h"
 
 CTermView::CTermView(CBrevantDisplayDoc* document, QWidget* parent) : QPlainTextEdit(parent), m_document(document) {

@@ -6,10 +6,10 @@
 #include <functional>
 #include <utility>
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "FrameHelpers.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "TestDoubles.h"
 #include "memory/CDownloadManager.h"
 #include "memory/IReceiverAnswerListener.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "IClock.h"
-#include "IReceiverLink.h"
+#include "platform/IClock.h"
+#include "links/IReceiverLink.h"
 
 class RecordingLink : public IReceiverLink {
  public:

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "FrameHelpers.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "TestDoubles.h"
 #include "memory/CDownloadManager.h"
 #include "terminal/CTermManager.h"

@@ -2,10 +2,10 @@
 
 #include <QIODevice>
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CProjectConfig.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CTrackManager.h"
 #include "memory/CDownloadManager.h"

@@ -9,8 +9,8 @@
 
 #include "../commands/TestDoubles.h"
 #include "../links/LinkTestSupport.h"
-#include "IPrompt.h"
-#include "MainFrameCore.h"
+#include "platform/IPrompt.h"
+#include "core/MainFrameCore.h"
 #include "corrections/CorrectionRelay.h"
 #include "corrections/ISourceTableChooser.h"
 #include "links/CorrectionRateWatch.h"

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "IDocumentView.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "FramingFrameBuilder.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"

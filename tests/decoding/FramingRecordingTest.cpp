@@ -9,8 +9,8 @@
 #include <map>
 #include <random>
 
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "decoding/CRawFormat.h"

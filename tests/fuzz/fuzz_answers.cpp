@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "links/CommandEncoder.h"
 #include "memory/AnswerFrameDecoder.h"
 #include "memory/CDownloadManager.h"

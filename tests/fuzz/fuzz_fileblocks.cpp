@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CBrevantDisplayDoc.h"
-#include "IClock.h"
-#include "IReceiverLink.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "platform/IClock.h"
+#include "links/IReceiverLink.h"
+#include "core/MainFrameCore.h"
 #include "gnss/LittleEndian.h"
 #include "memory/CDownloadManager.h"
 #include "memory/FileBlockDecoder.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "IDocumentView.h"
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 #include "AppSettings.h"
 #include "gui/IFrameLinks.h"
 #include "gui/ILinkSetupHost.h"

@@ -11,7 +11,7 @@
 #include "CBrevantDisplayApp.h"
 #include "CBrevantDisplayView.h"
 #include "CLeftList.h"
-#include "CLinkSetupDlg.h"
+#include "links/CLinkSetupDlg.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include "CMainFrame.h"

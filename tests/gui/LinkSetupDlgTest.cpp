@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "CLinkSetupDlg.h"
+#include "links/CLinkSetupDlg.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
 

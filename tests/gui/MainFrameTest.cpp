@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CBrevantDisplayView.h"
 #include "CLeftList.h"
 #include "CMainFrame.h"

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CMainFrame.h"
 #include "DemoSimulator.h"
 #include "GuiTestSupport.h"
@@ -26,7 +26,7 @@
 #include "gnss/LittleEndian.h"
 #include "gui/MonitoringPanes.h"
 #include "links/ITimer.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 #include "panes/AttitudeSmoother.h"
 #include "panes/CCurveShowSetDlg.h"
 #include "panes/CImagePropWnd.h"

@@ -22,7 +22,7 @@
 #include <cmath>
 
 #include "../state/StateTestSupport.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
 #include "gui/AttitudePainter.h"

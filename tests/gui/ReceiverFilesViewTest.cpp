@@ -16,10 +16,10 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
-#include "IReceiverLink.h"
+#include "links/IReceiverLink.h"
 #include "../commands/FrameHelpers.h"
 #include "gnss/LittleEndian.h"
 #include "memory/CDataView.h"

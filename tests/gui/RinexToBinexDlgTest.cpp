@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "CMainFrame.h"
-#include "CRinexToBinexDlg.h"
+#include "rinex/CRinexToBinexDlg.h"
 #include "GuiTestSupport.h"
 #include "rinex/RinexToBinexJob.h"
 

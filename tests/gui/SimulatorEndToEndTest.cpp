@@ -20,9 +20,9 @@
 #include <QTimer>
 #include <map>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CBrevantDisplayView.h"
-#include "CLinkSetupDlg.h"
+#include "links/CLinkSetupDlg.h"
 #include "CMainFrame.h"
 #include "DemoSimulator.h"
 #include "GuiTestSupport.h"
@@ -30,7 +30,7 @@
 #include "decoding/CLogObject.h"
 #include "gui/MessageStatisticsModel.h"
 #include "links/ITimer.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 
 namespace {
 

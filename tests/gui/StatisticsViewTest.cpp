@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <map>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CBrevantDisplayView.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"

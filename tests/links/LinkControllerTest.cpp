@@ -2,16 +2,16 @@
 
 #include <QTemporaryDir>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "FrameHelpers.h"
 #include "IDocumentView.h"
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 #include "LinkTestSupport.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "TestDoubles.h"
 #include "links/BaudRateSearch.h"
 #include "links/CSerialPort.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 #include "../corrections/FakeCaster.h"
 #include "../corrections/RelayFixture.h"
 #include "corrections/CorrectionRelay.h"

@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "LinkTestSupport.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "TestDoubles.h"
 #include "links/DataFileReplay.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 
 namespace {
 

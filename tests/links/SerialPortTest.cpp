@@ -6,14 +6,14 @@
 #include <atomic>
 #include <thread>
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
-#include "IPrompt.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "platform/IPrompt.h"
 #include "LinkTestSupport.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "TestDoubles.h"
 #include "links/CSerialPort.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 #include "terminal/CTermManager.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "FrameHelpers.h"
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 #include "LinkTestSupport.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "TestDoubles.h"
 #include "links/CSerialSocket.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 #include "terminal/CTermManager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <signal.h>
 
 #include "LinkTestSupport.h"
-#include "TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <QTemporaryDir>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "LinkTestSupport.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "TestDoubles.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 #include "links/UsbDeviceList.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <deque>
 #include <mutex>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "FrameHelpers.h"
 #include "LinkTestSupport.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "TestDoubles.h"
 #include "links/BaudRateSearch.h"
 #include "links/CWinUsbIF.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 
 namespace {
 

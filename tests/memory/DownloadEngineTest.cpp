@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "MemoryTestSupport.h"
 #include "memory/CDownloadManager.h"
 #include "gnss/LittleEndian.h"

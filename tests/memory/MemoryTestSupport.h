@@ -11,9 +11,9 @@
 #include <map>
 #include <vector>
 
-#include "IClock.h"
-#include "IPrompt.h"
-#include "IReceiverLink.h"
+#include "platform/IClock.h"
+#include "platform/IPrompt.h"
+#include "links/IReceiverLink.h"
 #include "links/ITimer.h"
 #include "memory/IDownloadProgress.h"
 

@@ -11,13 +11,13 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "MemoryTestSupport.h"
 #include "memory/CDownloadManager.h"
 #include "SimulatorProcess.h"
 #include "memory/RawFileBanner.h"
-#include "memory/ReceiverFetchSession.h"
+#include "core/ReceiverFetchSession.h"
 
 using namespace memtest;
 using Mode = FileDownloader::Mode;

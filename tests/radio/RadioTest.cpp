@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "../commands/TestDoubles.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "CommandInputParser.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "RDX3/Q17RadioBoard.h"
 #include "RDX3/RDX3Codec.h"
 #include "RDX3/RDX3Mgr.h"

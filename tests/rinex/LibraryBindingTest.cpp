@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 #include "Ketrova3/client/LibraryLoader.h"
 #include "RinexTestEnvironment.h"
 #include "rinex/XRinex.h"

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "IWallClock.h"
+#include "platform/IWallClock.h"
 
 struct FakeWallClock : IWallClock {
   QDateTime time;

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "AppSettings.h"
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "LinkTestSupport.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "SimTestSupport.h"
 #include "TestDoubles.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 #include "memory/CDownloadManager.h"
 
 struct SimSession {

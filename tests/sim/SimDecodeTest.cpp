@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "FirmwareImage.h"
 #include "FirmwareUploadDriver.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "SimTestSupport.h"
 #include "memory/CDownloadManager.h"
 #include "memory/IReceiverAnswerListener.h"

@@ -5,10 +5,10 @@
 #include <QFile>
 #include <cmath>
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "IDocumentView.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "decoding/CTrackManager.h"
 
 namespace {

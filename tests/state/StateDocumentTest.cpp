@@ -5,9 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "IDocumentView.h"
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "StateTestSupport.h"
 
 using namespace statetest;

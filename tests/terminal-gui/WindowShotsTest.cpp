@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "gui/CReceiverWorkmode.h"
 #include "gui/CWorkmodeEditor.h"
 #include "terminal/CGetPjkParaDlg.h"

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 #include "ProgramSide.h"
 #include "ScriptedWorkmodePrompt.h"
 #include "SimTestSupport.h"

@@ -11,7 +11,7 @@
 #include "ScriptedWorkmodePrompt.h"
 #include "SimTestSupport.h"
 #include "links/QtTimerFactory.h"
-#include "terminal/DocumentPositionSource.h"
+#include "core/DocumentPositionSource.h"
 #include "terminal/WorkmodeScriptEngine.h"
 
 namespace {

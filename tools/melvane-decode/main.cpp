@@ -13,8 +13,8 @@
 #include <string>
 
 #include "ToolCommandLine.h"
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "decoding/TrackStateJson.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The terminal face of melvane-fetch: questions answered by --yes (or typed when standard input is a
 // terminal, else "no"), progress on standard error when it is a terminal, messages always.
-#include "IPrompt.h"
+#include "platform/IPrompt.h"
 #include "memory/IDownloadProgress.h"
 
 class FetchConsole : public IPrompt, public IDownloadProgress {

@@ -7,7 +7,7 @@
 
 #include "ToolCommandLine.h"
 #include "FetchConsole.h"
-#include "memory/ReceiverFetchSession.h"
+#include "core/ReceiverFetchSession.h"
 
 namespace {
 

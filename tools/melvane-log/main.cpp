@@ -12,10 +12,10 @@
 
 #include "ToolCommandLine.h"
 #include "AppSettings.h"
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 #include "memory/CDownloadManager.h"
 #include "memory/LocalLogger.h"
 

@@ -18,14 +18,14 @@
 #include <memory>
 
 #include "ToolCommandLine.h"
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
-#include "MainFrameCore.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "OptionPrompt.h"
 #include "links/CSerialPort.h"
 #include "links/CSerialSocket.h"
 #include "links/QtTimerFactory.h"
-#include "terminal/DocumentPositionSource.h"
+#include "core/DocumentPositionSource.h"
 #include "terminal/WorkmodeScriptEngine.h"
 #include "terminal/WorkmodeStore.h"
 

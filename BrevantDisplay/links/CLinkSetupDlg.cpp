@@ -1,4 +1,4 @@
-#include "CLinkSetupDlg.h"
+#include "links/CLinkSetupDlg.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "memory/ReceiverFetchSession.h"
+#include "core/ReceiverFetchSession.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
-#include "IClock.h"
-#include "MainFrameCore.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "platform/IClock.h"
+#include "core/MainFrameCore.h"
 #include "links/CSerialPort.h"
 #include "links/CSerialSocket.h"
 #include "links/ITimer.h"

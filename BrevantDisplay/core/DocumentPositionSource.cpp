@@ -1,6 +1,6 @@
-#include "DocumentPositionSource.h"
+#include "core/DocumentPositionSource.h"
 
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "decoding/CLogObject.h"
 #include "decoding/CTrackManager.h"
 

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "IDocumentView.h"
-#include "IPrompt.h"
+#include "core/IDocumentHost.h"
+#include "platform/IPrompt.h"
 #include "corrections/GgaUploadBuffer.h"
 #include "links/BaudDetectAnswer.h"
 #include "links/IReceiverWriter.h"
@@ -22,7 +22,7 @@ class CMyObject;
 class IClock;
 class IReceiverLink;
 
-class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocumentView {
+class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocumentHost {
  public:
   enum ConnectionType { SerialOrUsb = 0, Tcp = 1, Replay = 3 };
 
@@ -75,7 +75,7 @@ class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocume
   void routeReceivedBytes(const std::uint8_t* data, std::size_t length);
   // The document this frame shows (set by documentChanged, cleared when it goes).
   CBrevantDisplayDoc* document() const { return m_document; }
-  void forgetDocument(const CBrevantDisplayDoc* document);
+  void forgetDocument(const CBrevantDisplayDoc* document) override;
 
   // --- GGA upload buffer for the correction source, fed with the receiver's sentences ---
   GgaUploadBuffer& ggaUploadBuffer() { return m_gga; }
@@ -96,7 +96,7 @@ class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocume
 
   // --- Hooks the GUI overrides ---
   // The document changed: it becomes the current document; the left list is refilled.
-  virtual void documentChanged(CBrevantDisplayDoc* document);
+  void documentChanged(CBrevantDisplayDoc* document) override;
   // Pane refresh after a state update or a selection: the object becomes the current object.
   virtual void refreshPanes(CBrevantDisplayDoc* document, CMyObject* object, int id);
   // Told after the document's views: hint 1128 refreshes the panes with the receiver state.
@@ -104,12 +104,17 @@ class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocume
   virtual void titleChanged(const QString& /*title*/) {}
   virtual void statusTextChanged(const QString& /*text*/) {}
 
-  IClock* clock() const { return m_clock; }
+  IClock* clock() const override { return m_clock; }
+  IReceiverWriter* receiverWriter() override { return this; }
+  IStatusSink* statusSink() override { return this; }
+  IReceiverAnswerListener* linkCheckListener() override { return &m_baudDetect; }
+  ISentenceListener* sentenceListener() override { return &m_gga; }
+  MainFrameCore* frameCore() override { return this; }
   IPrompt* prompt() const { return m_prompt; }
   void setPrompt(IPrompt* prompt) { m_prompt = prompt; }
   // A prompt that asks whatever prompt the frame has when the question comes (none: the answer is
   // Cancel or No), for parts made before the GUI sets its message boxes.
-  IPrompt* currentPrompt() { return &m_currentPrompt; }
+  IPrompt* currentPrompt() override { return &m_currentPrompt; }
 
  private:
   class CurrentPrompt : public IPrompt {

@@ -1,4 +1,4 @@
-#include "CRinexToBinexDlg.h"
+#include "rinex/CRinexToBinexDlg.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

@@ -1,8 +1,7 @@
-#include "ApplicationState.h"
-
-#include <QCoreApplication>
+#include "core/ApplicationState.h"
 
 #include "CMyObject.h"
+#include "StringTable.h"
 
 ApplicationState& ApplicationState::instance() {
   static ApplicationState state;
@@ -26,11 +25,4 @@ void ApplicationState::deleteObject(CMyObject* object) {
   delete object;
 }
 
-QString ApplicationState::text(int id) {
-  switch (id) {
-    case 126: return QCoreApplication::translate("StringTable", "Object Set");
-    case 191: return QCoreApplication::translate("StringTable", "Unkown receiver");
-    case 57344: return QCoreApplication::translate("StringTable", "Brevant Receiver Utility");
-    default: return QString();
-  }
-}
+QString ApplicationState::text(int id) { return StringTable::text(id); }

@@ -21,11 +21,13 @@ class CTrackManager;
 class CLogObject;
 class CMyObject;
 class IDocumentView;
+class IDocumentHost;
 class MainFrameCore;
 
 class CBrevantDisplayDoc : public IMessageListener, public ITerminalChunkListener, public IFileListListener {
  public:
-  explicit CBrevantDisplayDoc(MainFrameCore* frame);
+  // host: the frame (MainFrameCore); nullptr for a document without one.
+  explicit CBrevantDisplayDoc(IDocumentHost* host);
   ~CBrevantDisplayDoc() override;
   CBrevantDisplayDoc(const CBrevantDisplayDoc&) = delete;
   CBrevantDisplayDoc& operator=(const CBrevantDisplayDoc&) = delete;
@@ -45,7 +47,7 @@ class CBrevantDisplayDoc : public IMessageListener, public ITerminalChunkListene
   CTrackManager* trackManager() const { return m_trackManager; }
   // The receiver state's attitude smoothing (settings dialog 337).
   AttitudeSmoother* attitudeSmoother() const { return m_attitude.get(); }
-  MainFrameCore* frame() const { return m_frame; }
+  MainFrameCore* frame() const;
 
   void addView(IDocumentView* view);
   void removeView(IDocumentView* view);
@@ -70,7 +72,7 @@ class CBrevantDisplayDoc : public IMessageListener, public ITerminalChunkListene
   void setModified(bool modified) { m_modified = modified; }
 
  private:
-  MainFrameCore* m_frame;
+  IDocumentHost* m_frame;
   CProjectConfig* m_projectConfig = nullptr;
   CDownloadManager* m_downloadManager = nullptr;
   CTermManager* m_termManager = nullptr;

@@ -1,11 +1,11 @@
-#include "CBrevantDisplayDoc.h"
+#include "core/CBrevantDisplayDoc.h"
 
 #include <algorithm>
 
-#include "ApplicationState.h"
+#include "core/ApplicationState.h"
 #include "CProjectConfig.h"
 #include "IDocumentView.h"
-#include "MainFrameCore.h"
+#include "core/IDocumentHost.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "decoding/CTrackManager.h"
@@ -15,7 +15,9 @@
 #include "rinex/CRinexManager.h"
 #include "terminal/CTermManager.h"
 
-CBrevantDisplayDoc::CBrevantDisplayDoc(MainFrameCore* frame) : m_frame(frame) {}
+CBrevantDisplayDoc::CBrevantDisplayDoc(IDocumentHost* host) : m_frame(host) {}
+
+MainFrameCore* CBrevantDisplayDoc::frame() const { return m_frame ? m_frame->frameCore() : nullptr; }
 
 CBrevantDisplayDoc::~CBrevantDisplayDoc() {
   if (m_frame) m_frame->forgetDocument(this);
@@ -34,12 +36,13 @@ bool CBrevantDisplayDoc::onNewDocument() {
   deleteContents();
   if (!m_projectConfig) m_projectConfig = new CProjectConfig;
   if (!m_downloadManager) {
-    m_downloadManager = m_frame ? new CDownloadManager(m_frame, m_frame, m_frame->clock(), m_frame->currentPrompt())
+    m_downloadManager = m_frame ? new CDownloadManager(m_frame->receiverWriter(), m_frame->statusSink(),
+                                                       m_frame->clock(), m_frame->currentPrompt())
                                 : new CDownloadManager(nullptr, nullptr, nullptr, nullptr);
     m_downloadManager->files().setFileListListener(this);
-    if (m_frame) m_downloadManager->setAnswerListener(CDownloadManager::AnswerGroup::LinkCheck, &m_frame->baudDetect());
+    if (m_frame) m_downloadManager->setAnswerListener(CDownloadManager::AnswerGroup::LinkCheck, m_frame->linkCheckListener());
   }
-  if (!m_rinexManager) m_rinexManager = new CRinexManager(m_frame);
+  if (!m_rinexManager) m_rinexManager = new CRinexManager(frame());
   if (!m_termManager) {
     m_termManager = new CTermManager;
     m_termManager->setChunkListener(this);
@@ -48,7 +51,7 @@ bool CBrevantDisplayDoc::onNewDocument() {
     m_logManager = new CLogManager;
     m_logManager->setMessageListener(this);
     // The correction source uploads the receiver's latest GGA sentence.
-    if (m_frame) m_logManager->setSentenceListener(&m_frame->ggaUploadBuffer());
+    if (m_frame) m_logManager->setSentenceListener(m_frame->sentenceListener());
   }
   if (!m_trackManager) m_trackManager = new CTrackManager;
   // The receiver state hands snapshots and navigation records to the curve store and runs the

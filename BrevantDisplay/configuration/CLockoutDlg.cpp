@@ -1,4 +1,4 @@
-#include "CLockoutDlg.h"
+#include "configuration/CLockoutDlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -9,7 +9,7 @@
 #include <array>
 #include <cerrno>
 
-#include "TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 namespace {
 int g_writeEnd = -1;

@@ -1,7 +1,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "IClock.h"
+#include "platform/IClock.h"
 
 void SystemClock::sleepMs(int milliseconds) {
   if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));

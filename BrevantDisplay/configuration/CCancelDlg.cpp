@@ -1,4 +1,4 @@
-#include "CCancelDlg.h"
+#include "configuration/CCancelDlg.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "CSelectLogDlg.h"
+#include "configuration/CSelectLogDlg.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

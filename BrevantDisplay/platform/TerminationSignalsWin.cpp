@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 namespace {
 std::function<void()>* g_quit = nullptr;

@@ -1,4 +1,4 @@
-#include "CReceiverInfoDlg.h"
+#include "configuration/CReceiverInfoDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,11 +12,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "CBrevantDisplayDoc.h"
-#include "CCancelDlg.h"
-#include "CFirmwareUpdateDlg.h"
-#include "CSelectLogDlg.h"
-#include "MainFrameCore.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "configuration/CCancelDlg.h"
+#include "firmware/CFirmwareUpdateDlg.h"
+#include "configuration/CSelectLogDlg.h"
+#include "core/MainFrameCore.h"
 #include "configuration/ReceiverSettingsRows.h"
 #include "decoding/CLogManager.h"
 #include "memory/CDownloadManager.h"

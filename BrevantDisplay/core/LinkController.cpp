@@ -1,14 +1,14 @@
-#include "links/LinkController.h"
+#include "core/LinkController.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
-#include "IClock.h"
-#include "IPrompt.h"
-#include "MainFrameCore.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "platform/IClock.h"
+#include "platform/IPrompt.h"
+#include "core/MainFrameCore.h"
 #include "links/BaudTable.h"
 #include "links/CSerialPort.h"
 #include "links/CSerialSocket.h"

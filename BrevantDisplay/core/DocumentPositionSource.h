@@ -2,7 +2,7 @@
 // The receiver state's position as the work-mode engine wants it: a fix counts as fresh from the
 // moment a position message (BESTPOSB) has been decoded until it is taken.
 #include "IDocumentView.h"
-#include "IPositionSource.h"
+#include "terminal/IPositionSource.h"
 
 class CBrevantDisplayDoc;
 

@@ -1,6 +1,6 @@
-#include "CFirmwareUpdateDlg.h"
+#include "firmware/CFirmwareUpdateDlg.h"
 
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -1,10 +1,10 @@
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 
 
-#include "ApplicationState.h"
-#include "CBrevantDisplayDoc.h"
-#include "IClock.h"
-#include "IReceiverLink.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "platform/IClock.h"
+#include "links/IReceiverLink.h"
 #include "decoding/CTrackManager.h"
 #include "decoding/CLogManager.h"
 #include "links/CommandEncoder.h"

@@ -1,4 +1,4 @@
-#include "IWallClock.h"
+#include "platform/IWallClock.h"
 
 QDateTime SystemWallClock::now() const { return QDateTime::currentDateTime(); }
 
