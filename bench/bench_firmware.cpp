@@ -123,7 +123,7 @@ void UploadFullImage(benchmark::State& state) {
     AnswerFramer::answer(siFrame, "SI", 0x10, std::vector<std::uint8_t>(si.begin(), si.end()));
     frame.routeReceivedBytes(siFrame.data(), siFrame.size());
     IdleTimers timers;
-    FirmwareUpdater updater(&frame, doc.downloadManager(), &timers);
+    FirmwareUpdater updater(&frame, frame.clock(), doc.downloadManager(), &timers);
     if (updater.chooseImage(path) != "Ready to update") state.SkipWithError("not valid");
     updater.start();
     timers.created[0]->tick();  // one "SS" poll
