@@ -1,13 +1,21 @@
-// The tools' link opener against a real peer on loopback TCP: what the peer sends reaches the data
-// handler whole, what the frame writes reaches the peer, the peer's close is told, and a link that
-// cannot be opened says why.
+// The tools' link opener against real peers, loopback TCP and (POSIX) a pseudo-terminal as the
+// receiver's serial port: what the peer sends reaches the data handler whole, what the frame writes
+// reaches the peer, the peer's close is told, the rate a serial device ends at (given, or the
+// program's start with the break sequence that melvane-log uses), and a link that cannot be opened
+// says why.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <functional>
 #include <memory>
+
+#if defined(__unix__) || defined(__APPLE__)
+#define TOOL_LINK_PTY 1
+#include "LinkTestSupport.h"
+#endif
 
 #include "MainFrameCore.h"
 #include "ToolLink.h"
@@ -20,6 +28,24 @@ void ensureApplication() {
   static char name[] = "test_tools";
   static char* argv[] = {name, nullptr};
   new QCoreApplication(argc, argv);
+}
+
+// The frame core given the link writes a command; `peerRead` returns what the peer has read so far.
+void expectFrameWritesReachPeer(const ToolLink& link, int connectionType, const std::function<QByteArray()>& peerRead) {
+  MainFrameCore frame;
+  link.attachTo(frame);
+  EXPECT_EQ(frame.connectionType(), connectionType);
+  const QByteArray command("SI\r\n");
+  ASSERT_TRUE(frame.writeRaw(reinterpret_cast<const std::uint8_t*>(command.constData()), int(command.size())));
+  // The links write from the event loop: keep it running while the peer reads.
+  QByteArray atPeer;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        atPeer += peerRead();
+        return atPeer.size() >= command.size();
+      },
+      10000));
+  EXPECT_EQ(atPeer, command);
 }
 
 class ToolLinkTcp : public ::testing::Test {
@@ -58,19 +84,7 @@ TEST_F(ToolLinkTcp, CarriesBothWaysAndTellsThePeersClose) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() >= sent.size(); }, 10000)) << received.size();
   EXPECT_EQ(received, sent);
 
-  MainFrameCore frame;
-  link.attachTo(frame);
-  EXPECT_EQ(frame.connectionType(), MainFrameCore::Tcp);
-  const QByteArray command("SI\r\n");
-  ASSERT_TRUE(frame.writeRaw(reinterpret_cast<const std::uint8_t*>(command.constData()), int(command.size())));
-  QByteArray atPeer;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        atPeer += peer->readAll();
-        return atPeer.size() >= command.size();
-      },
-      10000));
-  EXPECT_EQ(atPeer, command);
+  expectFrameWritesReachPeer(link, MainFrameCore::Tcp, [&] { return peer->readAll(); });
 
   int closed = 0;
   link.setClosedHandler([&closed] { ++closed; });
@@ -99,5 +113,50 @@ TEST(ToolLinkSerial, ADeviceThatCannotBeOpenedIsNamed) {
   EXPECT_EQ(error, QStringLiteral("cannot open /no/such/serial-device"));
   EXPECT_FALSE(link.isUp());
 }
+
+#ifdef TOOL_LINK_PTY
+struct Start {
+  const char* text;
+  ToolLink::SerialStart start;
+  long rate;
+};
+
+class ToolLinkPty : public ::testing::TestWithParam<Start> {};
+
+TEST_P(ToolLinkPty, EndsAtItsRateAndCarriesBothWays) {
+  ensureApplication();
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  LinkAddress address;
+  QString error;
+  ASSERT_TRUE(LinkAddress::parse(pty.slavePath() + QString::fromLatin1(GetParam().text), &address, &error, 921600))
+      << qPrintable(error);
+  QByteArray received;
+  ToolLink link([&received](const std::uint8_t* d, std::size_t n) {
+    received.append(reinterpret_cast<const char*>(d), static_cast<qsizetype>(n));
+  });
+  ASSERT_TRUE(link.open(address, 1000, &error, GetParam().start)) << qPrintable(error);
+  EXPECT_TRUE(link.isUp());
+  EXPECT_EQ(pty.slaveBaud(), GetParam().rate);
+
+  const QByteArray answer("$GPGGA,fix*00\r\n");
+  ASSERT_TRUE(pty.write(answer));
+  ASSERT_TRUE(pumpUntil([&] { return received.size() >= answer.size(); }, 10000));
+  EXPECT_EQ(received, answer);
+
+  expectFrameWritesReachPeer(link, MainFrameCore::SerialOrUsb, [&pty] { return pty.read(10); });
+
+  int closed = 0;
+  link.setClosedHandler([&closed] { ++closed; });
+  pty.closeMaster();
+  EXPECT_TRUE(pumpUntil([&] { return closed > 0; }, 10000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ToolLinkPty,
+                         ::testing::Values(Start{"@9600", ToolLink::SerialStart::AtRate, 9600},
+                                           Start{"", ToolLink::SerialStart::AtRate, 921600},  // the caller's default
+                                           Start{"@230400", ToolLink::SerialStart::BreakThenRate, 230400},
+                                           Start{"", ToolLink::SerialStart::BreakThenRate, 921600}));
+#endif
 
 }  // namespace
