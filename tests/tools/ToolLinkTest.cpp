@@ -19,16 +19,9 @@
 
 #include "MainFrameCore.h"
 #include "ToolLink.h"
+#include "ToolsTestSupport.h"
 
 namespace {
-
-void ensureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test_tools";
-  static char* argv[] = {name, nullptr};
-  new QCoreApplication(argc, argv);
-}
 
 // The frame core given the link writes a command; `peerRead` returns what the peer has read so far.
 void expectFrameWritesReachPeer(const ToolLink& link, int connectionType, const std::function<QByteArray()>& peerRead) {
@@ -51,7 +44,7 @@ void expectFrameWritesReachPeer(const ToolLink& link, int connectionType, const 
 class ToolLinkTcp : public ::testing::Test {
  protected:
   void SetUp() override {
-    ensureApplication();
+    ensureToolsTestApplication();
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     address.tcp = true;
     address.host = QStringLiteral("127.0.0.1");
@@ -104,7 +97,7 @@ TEST_F(ToolLinkTcp, ARefusedConnectionNamesTheAddress) {
 }
 
 TEST(ToolLinkSerial, ADeviceThatCannotBeOpenedIsNamed) {
-  ensureApplication();
+  ensureToolsTestApplication();
   ToolLink link([](const std::uint8_t*, std::size_t) {});
   LinkAddress address;
   address.device = QStringLiteral("/no/such/serial-device");
@@ -124,7 +117,7 @@ struct Start {
 class ToolLinkPty : public ::testing::TestWithParam<Start> {};
 
 TEST_P(ToolLinkPty, EndsAtItsRateAndCarriesBothWays) {
-  ensureApplication();
+  ensureToolsTestApplication();
   PtyPair pty;
   ASSERT_TRUE(pty.ok());
   LinkAddress address;
