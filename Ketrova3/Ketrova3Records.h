@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The ephemeris records (tag_VormGloEphemeris, tag_ServerEphemeris, tag_GalileoEphemeris) are shared
+// with the orbit code below the library; they are part of this header's set all the same.
+#include "gnss/EphemerisRecords.h"
+
 inline constexpr int KETROVA_MAX_SAT = 60;          // satellites per tag_VormEpoch / short arrays
 inline constexpr int KETROVA_MAX_LONG = 200;        // long arrays of tag_ServerEpoch and tagOBSFILE
 inline constexpr int KETROVA_FILE_NAME_LENGTH = 260;
@@ -134,115 +138,6 @@ struct tag_ServerEpoch {
     double pdDoppler6[KETROVA_MAX_LONG];
     double pdDoppler7[KETROVA_MAX_LONG];
 };
-
-struct tag_VormGloEphemeris {
-    std::uint32_t dwSize;
-    std::uint16_t uMsgID;
-    std::uint16_t uSloto;
-    std::uint16_t uSlipSecond;
-    std::int16_t iFreqNumber;
-    std::uint8_t bSatType;
-    std::uint16_t uRefWeek;
-    double dRefTime;
-    std::uint32_t dwTimeOffset;
-    std::uint16_t uNt;
-    std::uint32_t dwIssue;
-    std::uint32_t dwHealth;
-    double x, y, z;
-    double vx, vy, vz;
-    double ax, ay, az;
-    double tau;
-    double delta_tau;
-    double gamma;
-    std::uint32_t dwTk;
-    std::uint32_t dwP;
-    std::uint32_t dwFt;
-    std::uint32_t dwAge;
-    std::uint32_t dwFlags;
-};
-
-struct tag_ServerEphemeris {
-    std::uint16_t wSize;
-    std::uint8_t blFlag;
-    std::uint8_t bHealth;
-    std::uint8_t ID;
-    std::uint8_t bIonoValid;
-    std::uint16_t uMsgID;
-    std::int16_t m_wIdleTime;
-    std::int16_t iodc;
-    std::int16_t accuracy;
-    std::uint16_t week;
-    std::int32_t iode;
-    std::int32_t tow;
-    double toe;
-    double toc;
-    double af2;
-    double af1;
-    double af0;
-    double Ms0;
-    double deltan;
-    double es;
-    double roota;
-    double omega0;
-    double i0;
-    double ws;
-    double omegaot;
-    double itoet;
-    double Cuc;
-    double Cus;
-    double Crc;
-    double Crs;
-    double Cic;
-    double Cis;
-    double tgd;
-    double tgd2;
-    double alpha[4];
-    double beita[4];
-};
-
-// Byte for byte the body of the receiver's Galileo ephemeris message, hence the 4-byte packing.
-#pragma pack(push, 4)
-struct tag_GalileoEphemeris {
-    std::uint32_t SatID;
-    std::int32_t FNAVReceived;
-    std::int32_t INAVReceived;
-    std::uint8_t E1BHealth;
-    std::uint8_t E5aHealth;
-    std::uint8_t E5bHealth;
-    std::uint8_t E1BDVS;
-    std::uint8_t E5aDVS;
-    std::uint8_t E5bDVS;
-    std::uint8_t SISA;
-    std::uint8_t Reserved;
-    std::uint32_t IODNav;
-    std::uint32_t T0e;
-    double roota;
-    double deltan;
-    double M0;
-    double Ecc;
-    double Omega;
-    double Cuc;
-    double Cus;
-    double Crc;
-    double Crs;
-    double Cic;
-    double Cis;
-    double i0;
-    double IDot;
-    double omega0;
-    double OmegaDot;
-    std::uint32_t FNAVT0c;
-    double FNAVAf0;
-    double FNAVAf1;
-    double FNAVAf2;
-    std::uint32_t INAVT0c;
-    double INAVAf0;
-    double INAVAf1;
-    double INAVAf2;
-    double E1E5aBGD;
-    double E1E5bBGD;
-};
-#pragma pack(pop)
 
 struct tag_ServerNmeaGPGGA {
     std::uint32_t dwSize;
@@ -443,115 +338,6 @@ KETROVA_AT(tag_ServerEpoch, m_pwLock6, 14816);
 KETROVA_AT(tag_ServerEpoch, m_pwLock7, 15216);
 KETROVA_AT(tag_ServerEpoch, pdDoppler6, 15616);
 KETROVA_AT(tag_ServerEpoch, pdDoppler7, 17216);
-
-static_assert(sizeof(tag_VormGloEphemeris) == 160);
-KETROVA_AT(tag_VormGloEphemeris, dwSize, 0);
-KETROVA_AT(tag_VormGloEphemeris, uMsgID, 4);
-KETROVA_AT(tag_VormGloEphemeris, uSloto, 6);
-KETROVA_AT(tag_VormGloEphemeris, uSlipSecond, 8);
-KETROVA_AT(tag_VormGloEphemeris, iFreqNumber, 10);
-KETROVA_AT(tag_VormGloEphemeris, bSatType, 12);
-KETROVA_AT(tag_VormGloEphemeris, uRefWeek, 14);
-KETROVA_AT(tag_VormGloEphemeris, dRefTime, 16);
-KETROVA_AT(tag_VormGloEphemeris, dwTimeOffset, 24);
-KETROVA_AT(tag_VormGloEphemeris, uNt, 28);
-KETROVA_AT(tag_VormGloEphemeris, dwIssue, 32);
-KETROVA_AT(tag_VormGloEphemeris, dwHealth, 36);
-KETROVA_AT(tag_VormGloEphemeris, x, 40);
-KETROVA_AT(tag_VormGloEphemeris, y, 48);
-KETROVA_AT(tag_VormGloEphemeris, z, 56);
-KETROVA_AT(tag_VormGloEphemeris, vx, 64);
-KETROVA_AT(tag_VormGloEphemeris, vy, 72);
-KETROVA_AT(tag_VormGloEphemeris, vz, 80);
-KETROVA_AT(tag_VormGloEphemeris, ax, 88);
-KETROVA_AT(tag_VormGloEphemeris, ay, 96);
-KETROVA_AT(tag_VormGloEphemeris, az, 104);
-KETROVA_AT(tag_VormGloEphemeris, tau, 112);
-KETROVA_AT(tag_VormGloEphemeris, delta_tau, 120);
-KETROVA_AT(tag_VormGloEphemeris, gamma, 128);
-KETROVA_AT(tag_VormGloEphemeris, dwTk, 136);
-KETROVA_AT(tag_VormGloEphemeris, dwP, 140);
-KETROVA_AT(tag_VormGloEphemeris, dwFt, 144);
-KETROVA_AT(tag_VormGloEphemeris, dwAge, 148);
-KETROVA_AT(tag_VormGloEphemeris, dwFlags, 152);
-
-static_assert(sizeof(tag_ServerEphemeris) == 264);
-KETROVA_AT(tag_ServerEphemeris, wSize, 0);
-KETROVA_AT(tag_ServerEphemeris, blFlag, 2);
-KETROVA_AT(tag_ServerEphemeris, bHealth, 3);
-KETROVA_AT(tag_ServerEphemeris, ID, 4);
-KETROVA_AT(tag_ServerEphemeris, bIonoValid, 5);
-KETROVA_AT(tag_ServerEphemeris, uMsgID, 6);
-KETROVA_AT(tag_ServerEphemeris, m_wIdleTime, 8);
-KETROVA_AT(tag_ServerEphemeris, iodc, 10);
-KETROVA_AT(tag_ServerEphemeris, accuracy, 12);
-KETROVA_AT(tag_ServerEphemeris, week, 14);
-KETROVA_AT(tag_ServerEphemeris, iode, 16);
-KETROVA_AT(tag_ServerEphemeris, tow, 20);
-KETROVA_AT(tag_ServerEphemeris, toe, 24);
-KETROVA_AT(tag_ServerEphemeris, toc, 32);
-KETROVA_AT(tag_ServerEphemeris, af2, 40);
-KETROVA_AT(tag_ServerEphemeris, af1, 48);
-KETROVA_AT(tag_ServerEphemeris, af0, 56);
-KETROVA_AT(tag_ServerEphemeris, Ms0, 64);
-KETROVA_AT(tag_ServerEphemeris, deltan, 72);
-KETROVA_AT(tag_ServerEphemeris, es, 80);
-KETROVA_AT(tag_ServerEphemeris, roota, 88);
-KETROVA_AT(tag_ServerEphemeris, omega0, 96);
-KETROVA_AT(tag_ServerEphemeris, i0, 104);
-KETROVA_AT(tag_ServerEphemeris, ws, 112);
-KETROVA_AT(tag_ServerEphemeris, omegaot, 120);
-KETROVA_AT(tag_ServerEphemeris, itoet, 128);
-KETROVA_AT(tag_ServerEphemeris, Cuc, 136);
-KETROVA_AT(tag_ServerEphemeris, Cus, 144);
-KETROVA_AT(tag_ServerEphemeris, Crc, 152);
-KETROVA_AT(tag_ServerEphemeris, Crs, 160);
-KETROVA_AT(tag_ServerEphemeris, Cic, 168);
-KETROVA_AT(tag_ServerEphemeris, Cis, 176);
-KETROVA_AT(tag_ServerEphemeris, tgd, 184);
-KETROVA_AT(tag_ServerEphemeris, tgd2, 192);
-KETROVA_AT(tag_ServerEphemeris, alpha, 200);
-KETROVA_AT(tag_ServerEphemeris, beita, 232);
-
-static_assert(sizeof(tag_GalileoEphemeris) == 220);
-KETROVA_AT(tag_GalileoEphemeris, SatID, 0);
-KETROVA_AT(tag_GalileoEphemeris, FNAVReceived, 4);
-KETROVA_AT(tag_GalileoEphemeris, INAVReceived, 8);
-KETROVA_AT(tag_GalileoEphemeris, E1BHealth, 12);
-KETROVA_AT(tag_GalileoEphemeris, E5aHealth, 13);
-KETROVA_AT(tag_GalileoEphemeris, E5bHealth, 14);
-KETROVA_AT(tag_GalileoEphemeris, E1BDVS, 15);
-KETROVA_AT(tag_GalileoEphemeris, E5aDVS, 16);
-KETROVA_AT(tag_GalileoEphemeris, E5bDVS, 17);
-KETROVA_AT(tag_GalileoEphemeris, SISA, 18);
-KETROVA_AT(tag_GalileoEphemeris, Reserved, 19);
-KETROVA_AT(tag_GalileoEphemeris, IODNav, 20);
-KETROVA_AT(tag_GalileoEphemeris, T0e, 24);
-KETROVA_AT(tag_GalileoEphemeris, roota, 28);
-KETROVA_AT(tag_GalileoEphemeris, deltan, 36);
-KETROVA_AT(tag_GalileoEphemeris, M0, 44);
-KETROVA_AT(tag_GalileoEphemeris, Ecc, 52);
-KETROVA_AT(tag_GalileoEphemeris, Omega, 60);
-KETROVA_AT(tag_GalileoEphemeris, Cuc, 68);
-KETROVA_AT(tag_GalileoEphemeris, Cus, 76);
-KETROVA_AT(tag_GalileoEphemeris, Crc, 84);
-KETROVA_AT(tag_GalileoEphemeris, Crs, 92);
-KETROVA_AT(tag_GalileoEphemeris, Cic, 100);
-KETROVA_AT(tag_GalileoEphemeris, Cis, 108);
-KETROVA_AT(tag_GalileoEphemeris, i0, 116);
-KETROVA_AT(tag_GalileoEphemeris, IDot, 124);
-KETROVA_AT(tag_GalileoEphemeris, omega0, 132);
-KETROVA_AT(tag_GalileoEphemeris, OmegaDot, 140);
-KETROVA_AT(tag_GalileoEphemeris, FNAVT0c, 148);
-KETROVA_AT(tag_GalileoEphemeris, FNAVAf0, 152);
-KETROVA_AT(tag_GalileoEphemeris, FNAVAf1, 160);
-KETROVA_AT(tag_GalileoEphemeris, FNAVAf2, 168);
-KETROVA_AT(tag_GalileoEphemeris, INAVT0c, 176);
-KETROVA_AT(tag_GalileoEphemeris, INAVAf0, 180);
-KETROVA_AT(tag_GalileoEphemeris, INAVAf1, 188);
-KETROVA_AT(tag_GalileoEphemeris, INAVAf2, 196);
-KETROVA_AT(tag_GalileoEphemeris, E1E5aBGD, 204);
-KETROVA_AT(tag_GalileoEphemeris, E1E5bBGD, 212);
 
 static_assert(sizeof(tag_ServerNmeaGPGGA) == 80);
 KETROVA_AT(tag_ServerNmeaGPGGA, dwSize, 0);

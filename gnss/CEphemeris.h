@@ -1,6 +1,6 @@
 #pragma once
 // A GPS or BeiDou broadcast ephemeris held by the navigation store: the library's record, unchanged.
-#include "Ketrova3/Ketrova3Records.h"
+#include "gnss/EphemerisRecords.h"
 
 class CEphemeris {
  public:

@@ -3,7 +3,7 @@
 // followed by the GPS week the program stores with it.
 #include <cstdint>
 
-#include "Ketrova3/Ketrova3Records.h"
+#include "gnss/EphemerisRecords.h"
 
 class CGalEphemeris {
  public:

@@ -6,7 +6,7 @@
 
 #include "gnss/GpsTime.h"
 
-#include "Ketrova3/Ketrova3Records.h"
+#include "gnss/EphemerisRecords.h"
 
 namespace gnss::navrec {
 

@@ -34,40 +34,6 @@ class DirectoryCounter : public IReceiverAnswerListener {
 
 }  // namespace
 
-bool ReceiverFetchSession::parseTarget(const QString& text, Target* target, QString* error) {
-  Target t;
-  if (text.startsWith(QLatin1String("tcp:"))) {
-    const QString rest = text.mid(4);
-    const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const uint port = colon > 0 ? rest.mid(colon + 1).toUInt(&ok) : 0;
-    if (!ok || port == 0 || port > 65535) {
-      *error = QStringLiteral("bad link %1 (want tcp:HOST:PORT)").arg(text);
-      return false;
-    }
-    t.tcp = true;
-    t.host = rest.left(colon);
-    t.port = static_cast<quint16>(port);
-  } else {
-    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
-    t.device = at >= 0 ? text.left(at) : text;
-    if (at >= 0) {
-      bool ok = false;
-      t.baud = text.mid(at + 1).toInt(&ok);
-      if (!ok || t.baud <= 0) {
-        *error = QStringLiteral("bad baud rate in %1 (want DEVICE@BAUD)").arg(text);
-        return false;
-      }
-    }
-    if (t.device.isEmpty()) {
-      *error = QStringLiteral("no serial device in %1").arg(text);
-      return false;
-    }
-  }
-  *target = t;
-  return true;
-}
-
 ReceiverFetchSession::ReceiverFetchSession(IPrompt* prompt, QObject* parent)
     : QObject(parent),
       m_frame(std::make_unique<MainFrameCore>(nullptr, prompt)),

@@ -23,7 +23,7 @@ class MainFrameCore;
 class ReceiverFetchSession : public QObject {
   Q_OBJECT
  public:
-  // "tcp:HOST:PORT" or "DEVICE[@BAUD]" (115200 when no rate is given).
+  // A TCP server or a serial device (the tools read it from "tcp:HOST:PORT" or "DEVICE[@BAUD]").
   struct Target {
     bool tcp = false;
     QString host;
@@ -31,7 +31,6 @@ class ReceiverFetchSession : public QObject {
     QString device;
     qint32 baud = 115200;
   };
-  static bool parseTarget(const QString& text, Target* target, QString* error);
 
   explicit ReceiverFetchSession(IPrompt* prompt = nullptr, QObject* parent = nullptr);
   ~ReceiverFetchSession() override;

@@ -1,6 +1,8 @@
 // The shared records: every field's offset and each record's size are pinned by static_asserts in
-// Ketrova3Records.h, so compiling this file is the layout test. The cases below check what the asserts
-// cannot: that the records stay plain data and that the Galileo record is the message body byte for byte.
+// Ketrova3Records.h and in the gnss/EphemerisRecords.h it includes (the ephemeris records), so
+// compiling this file, through the library's public header alone, is the layout test. The cases below
+// check what the asserts cannot: that the records stay plain data and that the Galileo record is the
+// message body byte for byte.
 
 #include <gtest/gtest.h>
 

@@ -55,9 +55,15 @@ class SimulatorDownloads : public ::testing::Test {
     auto s = std::make_unique<ReceiverFetchSession>(&prompt);
     s->setWorkFolder(work.path());
     ReceiverFetchSession::Target t;
+    if (pty) {
+      t.device = sim.ptyDevice();
+      t.baud = 921600;
+    } else {
+      t.tcp = true;
+      t.host = QStringLiteral("127.0.0.1");
+      t.port = sim.tcpPort();
+    }
     QString error;
-    const QString text = pty ? sim.ptyDevice() + "@921600" : QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort());
-    EXPECT_TRUE(ReceiverFetchSession::parseTarget(text, &t, &error)) << qPrintable(error);
     EXPECT_TRUE(s->open(t, 10000, &error)) << qPrintable(error);
     EXPECT_TRUE(s->refresh(30000));
     return s;

@@ -1,11 +1,13 @@
 // Recordings of melvane-sim that follow a path given in a file, and recordings that start with the
-// program's raw data file banner.
+// raw data file banner (written by the simulator's own code, read by the program's reader).
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "RecordingBanner.h"
 #include "SimTestSupport.h"
 #include "SimTrajectory.h"
 #include "gnss/LittleEndian.h"
@@ -119,6 +121,56 @@ TEST(SimTrajectoryFile, EndsHoldAndTheAntimeridianIsCrossedTheShortWay) {
   EXPECT_NE(why.find("line 2"), std::string::npos) << why;
 }
 
+// The simulator writes the banner with its own code: the program's reader finds every field in it,
+// and the 160 bytes are the ones the program writes at the head of a local log for the same receiver.
+TEST(SimRecordBanner, TheProgramsReaderFindsEveryFieldTheSimulatorWrote) {
+  const struct {
+    std::uint32_t serial;
+    int year, month, day;
+    const char* model;
+    const char* hardwareCode;
+    const char* version;
+  } cases[] = {
+      {204517, 2026, 3, 14, "Q15", "801", "ver 55.5"},
+      {7, 1999, 12, 31, "Q17", "H103-X", "ver 55.2"},
+      {4294967295u, 2038, 1, 19, "", "", "ver 55.0"},
+      {1234, 2026, 12, 13, "Q15 with a model name long enough to push the banner past its 160 bytes of room", "301",
+       "ver 55.3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serial);
+    RecordingBannerFields sim;
+    sim.serial = c.serial;
+    sim.year = c.year;
+    sim.month = c.month;
+    sim.day = c.day;
+    sim.model = c.model;
+    sim.hardwareCode = c.hardwareCode;
+    const std::string written = RecordingBanner::bytes(sim);
+    ASSERT_EQ(written.size(), std::size_t{RawFileBanner::kSize});
+    const QByteArray bytes = QByteArray::fromStdString(written);
+
+    RawFileBanner::LocalLogFields program;
+    program.serial = c.serial;
+    program.date = QDate(c.year, c.month, c.day);
+    program.model = c.model;
+    program.hardwareCode = QString::fromLatin1(c.hardwareCode);
+    EXPECT_EQ(bytes, RawFileBanner::padded(RawFileBanner::localLogText(program)));
+
+    const RawFileBanner::Contents read = RawFileBanner::read(bytes + QByteArray("\xAA\x44\x12"));
+    EXPECT_TRUE(read.present);
+    EXPECT_EQ(read.dataOffset, RawFileBanner::kSize);
+    EXPECT_EQ(read.version, QByteArray(c.version));
+    EXPECT_EQ(read.serial, c.serial);
+    EXPECT_EQ(read.markerName, QByteArray::number(c.serial).rightJustified(6, '0'));
+    EXPECT_EQ(read.year, c.year);
+    EXPECT_EQ(read.month, c.month);
+    EXPECT_EQ(read.day, c.day);
+    EXPECT_TRUE(QByteArray(c.model).startsWith(read.model)) << read.model.constData();
+    EXPECT_EQ(read.antennaHeight, 0.0);
+  }
+}
+
 TEST(SimRecordBanner, RecordingStartsWithTheBannerOnlyWhenAsked) {
   QTemporaryDir dir;
   auto record = [&](bool banner) {
@@ -145,6 +197,9 @@ TEST(SimRecordBanner, RecordingStartsWithTheBannerOnlyWhenAsked) {
   EXPECT_EQ(c.month, 3);
   EXPECT_EQ(c.day, 14);
   EXPECT_EQ(c.model, QByteArray("Q15"));
+  EXPECT_EQ(c.version, QByteArray("ver 55.5"));  // the simulated receiver's hardware code 801
+  EXPECT_EQ(c.markerName, QByteArray("007042"));
+  EXPECT_EQ(c.antennaHeight, 0.0);
   // After the banner: the receiver's stream, byte for byte as without it.
   EXPECT_EQ(withBanner.mid(c.dataOffset), plain);
   StreamChecker s;

@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QTcpSocket>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 
+#include "LinkAddress.h"
 #include "ToolCommandLine.h"
+#include "ToolLink.h"
 #include "core/CBrevantDisplayDoc.h"
 #include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
@@ -103,36 +105,24 @@ int readDevice(QFile& in, MainFrameCore& frame) {
 }
 
 int readTcp(const QString& target, int seconds, MainFrameCore& frame) {
-  const QString address = target.mid(4);
-  const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
-  bool ok = false;
-  const int port = colon > 0 ? address.mid(colon + 1).toInt(&ok) : 0;
-  if (!ok || port < 1 || port > 65535) return fail(QStringLiteral("bad TCP address %1 (want tcp:HOST:PORT)").arg(target), 1);
-  QString host = address.left(colon);
-  if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) host = host.mid(1, host.size() - 2);
-
+  LinkAddress address;
+  QString error;
+  if (!LinkAddress::parse(target, &address, &error)) return fail(error, 1);
   const QDeadlineTimer deadline = seconds > 0 ? QDeadlineTimer(qint64(seconds) * 1000) : QDeadlineTimer(QDeadlineTimer::Forever);
-  QTcpSocket socket;
-  socket.connectToHost(host, static_cast<quint16>(port));
+  // The socket hands over up to 8192 bytes at a time; a port delivers at most kBlock.
+  ToolLink link([&frame](const std::uint8_t* data, std::size_t length) {
+    constexpr auto most = static_cast<std::size_t>(kBlock);
+    for (std::size_t done = 0; done < length; done += most)
+      frame.routeReceivedBytes(data + done, std::min(most, length - done));
+  });
+  bool closed = false;
+  link.setClosedHandler([&closed] { closed = true; });
   const int connectWait = seconds > 0 ? static_cast<int>(std::min<qint64>(deadline.remainingTime(), kConnectTimeoutMs)) : kConnectTimeoutMs;
-  if (!socket.waitForConnected(connectWait))
-    return fail(QStringLiteral("cannot connect to %1:%2: %3").arg(host).arg(port).arg(socket.errorString()));
-
-  for (;;) {
-    while (socket.bytesAvailable() > 0) route(frame, socket.read(kBlock));
-    if (socket.state() != QAbstractSocket::ConnectedState || deadline.hasExpired()) break;
-    const int wait = deadline.isForever() ? -1 : static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));
-    if (!socket.waitForReadyRead(wait)) {
-      if (socket.error() == QAbstractSocket::SocketTimeoutError) break;  // the time is up
-      if (socket.state() != QAbstractSocket::ConnectedState) {
-        while (socket.bytesAvailable() > 0) route(frame, socket.read(kBlock));
-        if (socket.error() != QAbstractSocket::RemoteHostClosedError)
-          return fail(QStringLiteral("reading from %1:%2 failed: %3").arg(host).arg(port).arg(socket.errorString()));
-        break;
-      }
-    }
-  }
-  socket.abort();
+  if (!link.open(address, connectWait, &error)) return fail(error);
+  while (!closed && link.isUp() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
+                                    deadline.isForever() ? 100 : static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
+  link.close();
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "LinkAddress.h"
 #include "ToolCommandLine.h"
 #include "FetchConsole.h"
 #include "core/ReceiverFetchSession.h"
@@ -67,7 +68,7 @@ bool parse(const QStringList& args, Options& o, QString& error, bool& exitNow) {
   parser.addOptions({list, get, del, erase, block, output, yes, watchdog, ackDelay});
   parser.addPositionalArgument(QStringLiteral("LINK"),
                                QStringLiteral("tcp:HOST:PORT, or a serial device with an optional rate "
-                                              "(/dev/ttyUSB0@115200, COM3@9600)"));
+                                              "(/dev/ttyUSB0@115200, COM3@9600; 115200 when none is given)"));
   parser.addPositionalArgument(QStringLiteral("ID..."), QStringLiteral("the files of --get"));
   const ToolCommandLine parsed = parseToolCommandLine(parser, args, "melvane-fetch", error);
   exitNow = parsed == ToolCommandLine::Answered;
@@ -143,8 +144,15 @@ int main(int argc, char** argv) {
   const bool block = o.block;
   const bool yes = o.yes;
 
+  LinkAddress address;
+  if (!LinkAddress::parse(link, &address, &error)) return usageError(error);
+  // The session opens the link itself: it reopens it when it is lost during a block download.
   ReceiverFetchSession::Target target;
-  if (!ReceiverFetchSession::parseTarget(link, &target, &error)) return usageError(error);
+  target.tcp = address.tcp;
+  target.host = address.host;
+  target.port = address.port;
+  target.device = address.device;
+  target.baud = address.rate;
   FetchConsole console(yes);
   ReceiverFetchSession session(&console);
   session.setWorkFolder(QFileInfo(o.folder).absoluteFilePath());

@@ -1,4 +1,4 @@
-// melvane-log tcp:HOST:PORT|serial:DEVICE --folder DIR --logs NAME[,NAME...] [--ascii]
+// melvane-log tcp:HOST:PORT|DEVICE[@BAUD] --folder DIR --logs NAME[,NAME...] [--ascii]
 //             [--interval CODE] [--split HOURS] [--seconds N]
 //
 // Local raw-data logging as the program runs it, without a window: connects, identifies the
@@ -10,16 +10,20 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "LinkAddress.h"
 #include "ToolCommandLine.h"
-#include "AppSettings.h"
+#include "ToolLink.h"
 #include "core/CBrevantDisplayDoc.h"
 #include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
-#include "core/LinkController.h"
 #include "memory/CDownloadManager.h"
 #include "memory/LocalLogger.h"
 
 namespace {
+
+// A serial device without @BAUD runs at the program's default rate, after the program's break
+// sequence at 115200.
+constexpr qint32 kProgramRate = 921600;
 
 int fail(const QString& text, int code = 2) {
   std::fprintf(stderr, "melvane-log: %s\n", text.toLocal8Bit().constData());
@@ -38,7 +42,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
 
 // The command line; false with `error` set when it cannot be used, `exitNow` set when --help or
 // --version was answered.
-bool parse(const QStringList& args, QString& source, LocalLogger::Options& options, int& seconds, QString& error,
+bool parse(const QStringList& args, LinkAddress& source, LocalLogger::Options& options, int& seconds, QString& error,
            bool& exitNow) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
@@ -59,7 +63,9 @@ bool parse(const QStringList& args, QString& source, LocalLogger::Options& optio
   const QCommandLineOption secondsOption(QStringLiteral("seconds"),
                                          QStringLiteral("stop after N seconds (default: run until killed)"), QStringLiteral("N"));
   parser.addOptions({folder, logs, ascii, interval, split, secondsOption});
-  parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("tcp:HOST:PORT or serial:DEVICE"));
+  parser.addPositionalArgument(QStringLiteral("SOURCE"),
+                               QStringLiteral("tcp:HOST:PORT, or a serial device with an optional rate (/dev/ttyUSB0@115200, "
+                                              "COM3; serial:DEVICE as well); without a rate the program's 921600"));
   const ToolCommandLine parsed = parseToolCommandLine(parser, args, "melvane-log", error);
   exitNow = parsed == ToolCommandLine::Answered;
   if (parsed != ToolCommandLine::Run) return parsed == ToolCommandLine::Answered;
@@ -81,15 +87,15 @@ bool parse(const QStringList& args, QString& source, LocalLogger::Options& optio
                                : QStringLiteral("give the source, --folder and --logs");
     return false;
   }
-  source = sources.front();
-  return true;
+  return LinkAddress::parse(sources.front(), &source, &error, kProgramRate);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QString source, error;
+  LinkAddress source;
+  QString error;
   LocalLogger::Options options;
   int seconds = 0;
   bool exitNow = false;
@@ -102,27 +108,9 @@ int main(int argc, char** argv) {
   MainFrameCore frame;
   CBrevantDisplayDoc doc(&frame);
   doc.onNewDocument();
-  LinkController links(&frame);
-  if (source.startsWith(QLatin1String("tcp:"))) {
-    const QString address = source.mid(4);
-    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const int port = colon > 0 ? address.mid(colon + 1).toInt(&ok) : 0;
-    if (!ok || port < 1 || port > 65535) return fail(QStringLiteral("bad TCP address %1").arg(source), 1);
-    links.setConnectionType(MainFrameCore::Tcp);
-    links.setTcpAddress(address.left(colon), static_cast<quint16>(port));
-  } else if (source.startsWith(QLatin1String("serial:"))) {
-    AppSettings::PortChoice choice;
-    choice.kind = AppSettings::PortChoice::Device;
-    choice.comNumber = 0;
-    choice.deviceName = source.mid(7);
-    links.setConnectionType(MainFrameCore::SerialOrUsb);
-    links.setPort(choice);
-  } else {
-    return fail(QStringLiteral("unknown source %1").arg(source), 1);
-  }
-  if (!links.connectLink() || !waitFor([&] { return links.isConnected(); }, 10000))
-    return fail(QStringLiteral("cannot connect to %1").arg(source));
+  ToolLink link([&frame](const std::uint8_t* d, std::size_t n) { frame.routeReceivedBytes(d, n); });
+  if (!link.open(source, 10000, &error, ToolLink::SerialStart::BreakThenRate)) return fail(error);
+  link.attachTo(frame);
 
   CDownloadManager* files = doc.downloadManager();
   for (int attempt = 0; attempt < 3 && !files->identification().valid; ++attempt) {
@@ -153,7 +141,7 @@ int main(int argc, char** argv) {
   }
   std::printf("logging\n");
   std::fflush(stdout);
-  waitFor([&] { return !links.isConnected(); }, seconds > 0 ? seconds * 1000 : INT_MAX);
+  waitFor([&] { return !link.isUp(); }, seconds > 0 ? seconds * 1000 : INT_MAX);
   logger.stop();
   doc.logManager()->setMessageHook(nullptr);
   waitFor([] { return false; }, 100);  // let the unlog text leave

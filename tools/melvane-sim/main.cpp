@@ -11,6 +11,7 @@
 #include "LogSetKeeper.h"
 #include "ObserverOptions.h"
 #include "ReceivedCapture.h"
+#include "RecordingBanner.h"
 #include "PtyLink.h"
 #include "SimCalendar.h"
 #include "SimClock.h"
@@ -20,7 +21,6 @@
 #include "SimReceiver.h"
 #include "SimRunner.h"
 #include "TcpLink.h"
-#include "memory/RawFileBanner.h"
 
 namespace {
 
@@ -67,13 +67,15 @@ int record(SimReceiver& receiver, const SimOptions& o, std::int64_t startMs) {
   if (o.banner) {
     // As the program writes it at the head of a local log: the date is the recording's start.
     const CalendarTime start = SimCalendar::fromMs(SimCalendar::gpsMsToUtcMs(startMs));
-    RawFileBanner::LocalLogFields fields;
+    RecordingBannerFields fields;
     fields.serial = o.config.serial;
-    fields.date = QDate(start.year, start.month, start.day);
-    fields.model = QByteArray::fromStdString(o.config.model);
-    fields.hardwareCode = QString::fromStdString(o.config.hardwareCode);
-    const QByteArray head = RawFileBanner::padded(RawFileBanner::localLogText(fields));
-    if (f.write(head) != head.size()) {
+    fields.year = start.year;
+    fields.month = start.month;
+    fields.day = start.day;
+    fields.model = o.config.model;
+    fields.hardwareCode = o.config.hardwareCode;
+    const std::string head = RecordingBanner::bytes(fields);
+    if (f.write(head.data(), static_cast<qint64>(head.size())) != static_cast<qint64>(head.size())) {
       std::fprintf(stderr, "melvane-sim: cannot write %s\n", qPrintable(o.recordPath));
       return 1;
     }

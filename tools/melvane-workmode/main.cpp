@@ -9,21 +9,18 @@
 // 2 for bad options or a link that cannot be opened.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
+#include "LinkAddress.h"
 #include "ToolCommandLine.h"
+#include "ToolLink.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
 #include "core/MainFrameCore.h"
 #include "OptionPrompt.h"
-#include "links/CSerialPort.h"
-#include "links/CSerialSocket.h"
 #include "links/QtTimerFactory.h"
 #include "core/DocumentPositionSource.h"
 #include "terminal/WorkmodeScriptEngine.h"
@@ -38,7 +35,7 @@ int usageError(const QString& text) {
 
 struct Options {
   QString file;
-  QString link;
+  LinkAddress link;
   QString workdir = QDir::currentPath();
   int timeoutS = 30;
 };
@@ -53,7 +50,7 @@ bool parse(const QStringList& args, Options& o, OptionPrompt& prompt, QString& e
       "Prints each line as it is sent and writes the run log (\"zet log\") under DIR/log.\n"
       "Exit status: 0 every line was sent, 1 a line failed or was passed over, 2 bad options or a link\n"
       "that cannot be opened."));
-  const QCommandLineOption link(QStringLiteral("link"), QStringLiteral("tcp:HOST:PORT or SERIALDEVICE[@BAUD]"),
+  const QCommandLineOption link(QStringLiteral("link"), QStringLiteral("tcp:HOST:PORT or SERIALDEVICE[@BAUD] (115200 when no rate is given)"),
                                 QStringLiteral("LINK"));
   const QCommandLineOption answer(QStringLiteral("answer"), QStringLiteral("the answer to every \"zet ask\" question"),
                                   QStringLiteral("yes|no"));
@@ -91,11 +88,11 @@ bool parse(const QStringList& args, Options& o, OptionPrompt& prompt, QString& e
     return false;
   }
   o.file = files.front();
-  o.link = parser.value(link);
-  if (o.link.isEmpty()) {
+  if (!parser.isSet(link)) {
     error = QStringLiteral("no --link given");
     return false;
   }
+  if (!LinkAddress::parse(parser.value(link), &o.link, &error)) return false;
   if (parser.isSet(answer)) {
     const QString v = parser.value(answer);
     if (v != QLatin1String("yes") && v != QLatin1String("no")) {
@@ -168,48 +165,12 @@ int main(int argc, char** argv) {
   doc.onNewDocument();
   DocumentPositionSource positions(&doc);
 
-  std::unique_ptr<CSerialSocket> tcp;
-  std::unique_ptr<CSerialPort> serial;
-  std::array<std::uint8_t, CMyPort::kRingSize> buffer{};  // a serial port's drained block
-  if (o.link.startsWith(QLatin1String("tcp:"))) {
-    const QString address = o.link.mid(4);
-    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const int port = colon > 0 ? address.mid(colon + 1).toInt(&ok) : 0;
-    if (!ok || port < 1 || port > 65535) return usageError(QStringLiteral("bad --link %1 (want tcp:HOST:PORT)").arg(o.link));
-    tcp = std::make_unique<CSerialSocket>();
-    int result = -1;
-    tcp->setConnectHandler([&result](int code) { result = code; });
-    tcp->setDataHandler([&frame](const std::uint8_t* d, std::size_t n) { frame.routeReceivedBytes(d, n); });
-    tcp->connectToHost(address.left(colon), static_cast<quint16>(port));
-    QElapsedTimer waited;
-    waited.start();
-    while (result < 0 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (result != 0) {
-      std::fprintf(stderr, "melvane-workmode: cannot connect to %s\n", qPrintable(address));
-      return 2;
-    }
-    frame.setTcpLink(tcp.get());
-    frame.setConnectionType(MainFrameCore::Tcp);
-  } else {
-    const qsizetype at = o.link.lastIndexOf(QLatin1Char('@'));
-    bool ok = true;
-    const int baud = at > 0 ? o.link.mid(at + 1).toInt(&ok) : 115200;
-    if (!ok || baud <= 0) return usageError(QStringLiteral("bad --link %1 (want DEVICE@BAUD)").arg(o.link));
-    serial = std::make_unique<CSerialPort>();
-    const QString device = at > 0 ? o.link.left(at) : o.link;
-    if (!serial->open(device, baud)) {
-      std::fprintf(stderr, "melvane-workmode: cannot open %s\n", qPrintable(device));
-      return 2;
-    }
-    serial->setArrivalHandler([&frame, &buffer](CMyPort* p) {
-      const std::size_t n = p->drain(buffer.data());
-      frame.routeReceivedBytes(buffer.data(), n);
-    });
-    serial->start();
-    frame.setSerialLink(serial.get());
-    frame.setConnectionType(MainFrameCore::SerialOrUsb);
+  ToolLink link([&frame](const std::uint8_t* d, std::size_t n) { frame.routeReceivedBytes(d, n); });
+  if (!link.open(o.link, 10000, &error)) {
+    std::fprintf(stderr, "melvane-workmode: %s\n", qPrintable(error));
+    return 2;
   }
+  link.attachTo(frame);
 
   WorkmodeScriptEngine::Services services;
   services.timers = &QtTimerFactory::instance();
@@ -238,8 +199,7 @@ int main(int argc, char** argv) {
   });
   engine.start(script);
   app.exec();
-  if (tcp) tcp->close();
-  if (serial) serial->close();
+  link.close();
   if (!ok) return 1;
   return engine.skippedLines() > 0 ? 1 : 0;
 }
