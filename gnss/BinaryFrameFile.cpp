@@ -1,34 +1,63 @@
 #include "gnss/BinaryFrameFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace gnss {
 
-BinaryFrameFile::BinaryFrameFile(std::FILE* file, const FrameLimits& limits, std::size_t block)
-    : m_file(file), m_block(std::max<std::size_t>(block, 1)), m_framer(limits), m_frame(limits.capacity) {}
+BinaryFrameFile::BinaryFrameFile(std::FILE* file, const FrameLimits& limits, std::size_t readSize)
+    : m_file(file),
+      m_limits(limits),
+      m_readSize(std::max<std::size_t>(readSize, 1)),
+      m_buffer(std::max<std::size_t>(m_readSize, limits.capacity)) {}
+
+bool BinaryFrameFile::fill(std::size_t need) {
+  if (m_end - m_position >= need) return true;
+  if (m_position > 0) {
+    std::memmove(m_buffer.data(), m_buffer.data() + m_position, m_end - m_position);
+    m_end -= m_position;
+    m_position = 0;
+  }
+  while (!m_atEnd && m_file && m_end < need) {
+    const std::size_t n = std::fread(m_buffer.data() + m_end, 1, std::min(m_readSize, m_buffer.size() - m_end), m_file);
+    m_atEnd = n == 0;
+    m_end += n;
+    m_read += n;
+  }
+  return m_end - m_position >= need;
+}
 
 bool BinaryFrameFile::next(std::span<const std::uint8_t>& frame) {
+  using Probe = BinaryFrameScanner::Probe;
   for (;;) {
-    bool found = false;
-    if (m_position < m_end) {
-      std::size_t used = 0;
-      found = m_framer.scan(m_block.data() + m_position, m_end - m_position, m_frame.data(), used);
-      m_position += used;
-    } else if (!m_atEnd && m_file) {
-      m_position = 0;
-      m_end = std::fread(m_block.data(), 1, m_block.size(), m_file);
-      m_read += m_end;
-      m_atEnd = m_end == 0;
+    if (!fill(1)) return false;
+    const std::uint8_t* p = m_buffer.data() + m_position;
+    if (*p != 0xAA) {
+      const void* hit = std::memchr(p, 0xAA, m_end - m_position);
+      const std::size_t at = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - m_buffer.data()) : m_end;
+      m_rejected += at - m_position;
+      m_position = at;
       continue;
-    } else if (!m_framer.finish(m_frame.data())) {
-      return false;
-    } else {
-      found = true;
     }
-    if (found) {
-      frame = std::span<const std::uint8_t>(m_frame.data(), m_framer.totalLength());
-      return true;
+    std::size_t length = 0;
+    Probe probe = BinaryFrameScanner::probe(p, m_end - m_position, m_limits, length);
+    while (probe == Probe::NeedMore) {
+      // A frame cut short by the end of the file is given up like any bad one.
+      if (!fill(length)) {
+        probe = Probe::NotFrame;
+        break;
+      }
+      p = m_buffer.data() + m_position;
+      probe = BinaryFrameScanner::probe(p, m_end - m_position, m_limits, length);
     }
+    if (probe == Probe::NotFrame) {
+      ++m_position;
+      ++m_rejected;
+      continue;
+    }
+    frame = std::span<const std::uint8_t>(p, length);
+    m_position += length;
+    return true;
   }
 }
 
