@@ -172,7 +172,7 @@ const Reader kReaders[] = {
      [](const Bytes& in, const std::vector<std::size_t>& cuts) {
        return fileFrames(in, cuts[0], ObsFileReader::kRawFrameLimits);
      }},
-    {"curve import", [](const Bytes& in, const std::vector<std::size_t>&) { return contiguous(in, kCurveLimits); },
+    {"curve import (its probe and limits)", [](const Bytes& in, const std::vector<std::size_t>&) { return contiguous(in, kCurveLimits); },
      false},
 };
 
@@ -241,4 +241,34 @@ TEST(FramerSplit, RejectedBytesAreCountedAndGoodFramesInsideBadOnesSurvive) {
   EXPECT_EQ(scanner.state(), gnss::BinaryFrameScanner::State::Hunt);
   EXPECT_FALSE(scanner.scan(outer.data() + used, outer.size() - used, buf.data(), used));
   EXPECT_EQ(scanner.rejectedBytes(), 1u + 27u + 10u + 12u);
+}
+
+TEST(FramerSplit, TheEndOfTheInputSearchesAFrameCutShort) {
+  // A header claiming more than the input holds: only the end of the input gives it up, and the
+  // frame inside it is found then.
+  const Bytes inner = binaryFrame(42, body(30, 9));
+  Bytes outer = binaryFrame(43, Bytes(10, 0));
+  gnss::le::put16(&outer[8], 3000);
+  outer.resize(28 + 10);
+  append(outer, inner);
+  gnss::BinaryFrameScanner scanner(gnss::FrameLimits{});
+  std::vector<std::uint8_t> buf(65536);
+  std::size_t used = 0;
+  EXPECT_FALSE(scanner.scan(outer.data(), outer.size(), buf.data(), used));
+  EXPECT_EQ(scanner.state(), gnss::BinaryFrameScanner::State::BodyAndCrc);
+  ASSERT_TRUE(scanner.finish(buf.data()));
+  EXPECT_EQ(Bytes(buf.begin(), buf.begin() + scanner.totalLength()), inner);
+  EXPECT_FALSE(scanner.finish(buf.data()));
+  EXPECT_EQ(scanner.state(), gnss::BinaryFrameScanner::State::Hunt);
+  // The raw-file scanner does the same at the end of its file.
+  QTemporaryDir dir;
+  QFile file(dir.filePath("cut.raw"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(outer.data()), static_cast<qint64>(outer.size()));
+  file.close();
+  CRawFormat raw;
+  ASSERT_TRUE(raw.open(file.fileName()));
+  EXPECT_EQ(raw.readNextFrame(), 42);
+  EXPECT_EQ(Bytes(raw.bytes(), raw.bytes() + raw.length()), inner);
+  EXPECT_EQ(raw.readNextFrame(), 0);
 }
