@@ -281,7 +281,8 @@ bool rawLayoutSupported(std::int32_t version)
 
 // The next checked range message of the file (CRC good, id 140, fine time status, sane record
 // count and time); false at the end of the file.
-bool nextRangeMessage(gnss::BinaryFrameFile& reader, std::span<const std::uint8_t>& msg, std::int32_t& week, double& tow)
+bool nextRangeMessage(gnss::BinaryFrameFile& reader, std::span<const std::uint8_t>& msg, std::int32_t& week,
+                      double& tow)
 {
     while (reader.next(msg)) {
         const std::size_t headerLength = msg[3];

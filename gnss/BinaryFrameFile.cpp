@@ -34,7 +34,8 @@ bool BinaryFrameFile::next(std::span<const std::uint8_t>& frame) {
     const std::uint8_t* p = m_buffer.data() + m_position;
     if (*p != 0xAA) {
       const void* hit = std::memchr(p, 0xAA, m_end - m_position);
-      const std::size_t at = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - m_buffer.data()) : m_end;
+      const auto* found = static_cast<const std::uint8_t*>(hit);
+      const std::size_t at = found ? static_cast<std::size_t>(found - m_buffer.data()) : m_end;
       m_rejected += at - m_position;
       m_position = at;
       continue;

@@ -39,8 +39,8 @@ TEST(RecordingReadersAgree, ConversionScannerGivesTheLiveScannersRangeEpochs) {
     *vorm = tag_VormEpoch{};
     vorm->wMsgID = id;
     std::int16_t result = 0;
-    rinex.receiverDecode()->DecodeNovatelRange(scanner.bytes(), static_cast<std::uint16_t>(scanner.length()), vorm.get(),
-                                               &result);
+    const auto length = static_cast<std::uint16_t>(scanner.length());
+    rinex.receiverDecode()->DecodeNovatelRange(scanner.bytes(), length, vorm.get(), &result);
     if (result != 1) continue;
     live.push_back({vorm->t, vorm->wWeek});
   }

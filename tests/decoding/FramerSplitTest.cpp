@@ -167,13 +167,15 @@ const Reader kReaders[] = {
     {"live scanner byte by byte", byteByByte<CNovatelBinary, &CNovatelBinary::scanByte>, false},
     {"raw-file scanner", byteByByte<CRawFormat, &CRawFormat::nextByte>, false},
     {"conversion file scanner",
-     [](const Bytes& in, const std::vector<std::size_t>& cuts) { return fileFrames(in, cuts[0], CObsFile::kRawFrameLimits); }},
+     [](const Bytes& in, const std::vector<std::size_t>& cuts) {
+       return fileFrames(in, cuts[0], CObsFile::kRawFrameLimits);
+     }},
     {"library observation reader",
      [](const Bytes& in, const std::vector<std::size_t>& cuts) {
        return fileFrames(in, cuts[0], ObsFileReader::kRawFrameLimits);
      }},
-    {"curve import (its probe and limits)", [](const Bytes& in, const std::vector<std::size_t>&) { return contiguous(in, kCurveLimits); },
-     false},
+    {"curve import (its probe and limits)",
+     [](const Bytes& in, const std::vector<std::size_t>&) { return contiguous(in, kCurveLimits); }, false},
 };
 
 // Frames whose length the curve import's limits would refuse do not occur in the stream.
