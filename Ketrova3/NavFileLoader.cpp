@@ -10,6 +10,7 @@
 #include "Ketrova3/LegacyNavFrame.h"
 #include "Ketrova3/ObsFileReader.h"
 #include "Ketrova3/RinexGpsNav.h"
+#include "gnss/BinaryFrameFile.h"
 #include "gnss/GpsTime.h"
 #include "gnss/LittleEndian.h"
 
@@ -145,9 +146,10 @@ NavFileLoader::Result NavFileLoader::loadRaw(const std::string& path, std::int32
         });
         break;
     case RawLayout::Messages: {
-        std::vector<std::uint8_t> frame;
+        std::span<const std::uint8_t> frame;
         std::fseek(f, start, SEEK_SET);
-        while (ObsFileReader::nextMessage(f, frame)) {
+        gnss::BinaryFrameFile reader(f, ObsFileReader::kRawFrameLimits);
+        while (reader.next(frame)) {
             if (gnss::le::u16(frame.data() + 4) != EphemerisDecoder::kGpsRawEphemeris)
                 continue;
             tag_ServerEphemeris e{};

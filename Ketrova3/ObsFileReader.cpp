@@ -5,15 +5,19 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Ketrova3/NavEphemerisStore.h"
 #include "Ketrova3/NavFileLoader.h"
+#include "Ketrova3/RangeDecoder.h"
 #include "Ketrova3/RinexObsText.h"
 #include "gnss/ApproxPosition.h"
+#include "gnss/BinaryFrameFile.h"
 #include "gnss/Crc32.h"
 #include "gnss/GnssConstants.h"
 #include "gnss/LittleEndian.h"
@@ -115,6 +119,7 @@ bool headerUsable(const rinexobs::Header& h)
 
 struct ReadState {
     rinexobs::Header header;
+    std::unique_ptr<gnss::BinaryFrameFile> raw;  // raw files: the message search, kept between epochs
     std::map<int, double> lockStart;  // satellite * 8 + slot -> seconds since the GPS epoch
 };
 
@@ -126,24 +131,6 @@ std::map<std::pair<const ObsFileHandleTable*, KetrovaFileHandle>, ReadState>& st
 }
 
 // --- Epoch record -------------------------------------------------------------------------------
-
-// Clears what a reader fills, so that nothing of the previous epoch survives.
-void clearEpoch(tag_VormEpoch& e)
-{
-    e.n = 0;
-    e.t = 0.0;
-    e.dTimeOffset = 0.0;
-    e.dVTEC = 0.0;
-    e.fPdop = 0.0f;
-    std::fill(std::begin(e.pbID), std::end(e.pbID), std::uint8_t{0});
-    for (double* a : {e.pdR1, e.pdP2, e.pdP2C, e.pdR5, e.pdL1, e.pdL2, e.pdL2C, e.pdL5, e.pdDoppler1, e.pdDoppler2,
-                      e.pdDoppler2C, e.pdDoppler5})
-        std::fill(a, a + KETROVA_MAX_SAT, 0.0);
-    for (std::uint8_t* a : {e.pbSN1, e.pbSN2, e.pbSN2C, e.pbSN5, e.pbMode1, e.pbMode2, e.pbMode5})
-        std::fill(a, a + KETROVA_MAX_SAT, std::uint8_t{0});
-    for (std::uint32_t* a : {e.pdwSlip1, e.pdwSlip2, e.pdwSlip2C, e.pdwSlip5})
-        std::fill(a, a + KETROVA_MAX_SAT, 0u);
-}
 
 bool keptByReaderFlags(int satellite, std::uint32_t flags)
 {
@@ -285,7 +272,6 @@ void fillEpoch(const rinexobs::Epoch& in, ReadState& state, std::uint32_t flags,
 // --- Raw files ----------------------------------------------------------------------------------
 
 constexpr std::size_t kBannerBytes = 150;
-constexpr std::size_t kMaxBody = 8092;
 constexpr std::uint16_t kCompressedRange = 140;
 
 bool rawLayoutSupported(std::int32_t version)
@@ -295,9 +281,10 @@ bool rawLayoutSupported(std::int32_t version)
 
 // The next checked range message of the file (CRC good, id 140, fine time status, sane record
 // count and time); false at the end of the file.
-bool nextRangeMessage(std::FILE* f, std::vector<std::uint8_t>& msg, std::int32_t& week, double& tow)
+bool nextRangeMessage(gnss::BinaryFrameFile& reader, std::span<const std::uint8_t>& msg, std::int32_t& week,
+                      double& tow)
 {
-    while (ObsFileReader::nextMessage(f, msg)) {
+    while (reader.next(msg)) {
         const std::size_t headerLength = msg[3];
         const std::uint16_t id = gnss::le::u16(msg.data() + 4);
         const std::uint16_t bodyLength = gnss::le::u16(msg.data() + 8);
@@ -325,56 +312,6 @@ bool nextRangeMessage(std::FILE* f, std::vector<std::uint8_t>& msg, std::int32_t
 ObsFileReader::ObsFileReader(ObsFileHandleTable& files, std::uint32_t readerFlags, RangeMessageDecoder decoder)
     : m_files(files), m_readerFlags(readerFlags), m_decoder(std::move(decoder))
 {
-}
-
-bool ObsFileReader::nextMessage(std::FILE* f, std::vector<std::uint8_t>& msg)
-{
-    for (;;) {
-        // Sync bytes AA 44 12.
-        int state = 0;
-        int c = 0;
-        while (state < 3 && (c = std::fgetc(f)) != EOF) {
-            if (state == 0)
-                state = c == 0xAA ? 1 : 0;
-            else if (state == 1)
-                state = c == 0x44 ? 2 : (c == 0xAA ? 1 : 0);
-            else
-                state = c == 0x12 ? 3 : (c == 0xAA ? 1 : 0);
-        }
-        if (state < 3)
-            return false;
-        const long afterSync = std::ftell(f);
-        const int headerLength = std::fgetc(f);
-        if (headerLength == EOF)
-            return false;
-        if (headerLength < 20) {
-            std::fseek(f, afterSync, SEEK_SET);
-            continue;
-        }
-        msg.assign(static_cast<std::size_t>(headerLength), 0);
-        msg[0] = 0xAA;
-        msg[1] = 0x44;
-        msg[2] = 0x12;
-        msg[3] = static_cast<std::uint8_t>(headerLength);
-        const std::size_t rest = static_cast<std::size_t>(headerLength) - 4;
-        if (std::fread(msg.data() + 4, 1, rest, f) != rest)
-            return false;
-        const std::uint16_t bodyLength = gnss::le::u16(msg.data() + 8);
-        if (bodyLength > kMaxBody) {
-            std::fseek(f, afterSync, SEEK_SET);
-            continue;
-        }
-        const std::size_t total = static_cast<std::size_t>(headerLength) + bodyLength + 4;
-        msg.resize(total);
-        const std::size_t more = total - static_cast<std::size_t>(headerLength);
-        if (std::fread(msg.data() + headerLength, 1, more, f) != more)
-            return false;
-        if (gnss::crc32(msg.data(), msg.size()) != 0) {
-            std::fseek(f, afterSync, SEEK_SET);
-            continue;
-        }
-        return true;
-    }
 }
 
 std::int32_t ObsFileReader::bannerVersion(const std::uint8_t* data, std::size_t length, const char* title)
@@ -432,10 +369,11 @@ std::int32_t ObsFileReader::scanRaw(tagOBSFILE& info)
         info.iNavVersion = version;
         if (rawLayoutSupported(version)) {
             std::fseek(f, static_cast<long>(std::min(got, kBannerBytes)), SEEK_SET);
-            std::vector<std::uint8_t> msg;
+            std::span<const std::uint8_t> msg;
             std::int32_t week = 0, count = 0;
             double tow = 0.0;
-            while (nextRangeMessage(f, msg, week, tow)) {
+            gnss::BinaryFrameFile reader(f, ObsFileReader::kRawFrameLimits);
+            while (nextRangeMessage(reader, msg, week, tow)) {
                 const RecordTime rt = recordTime(week, tow);
                 if (count == 0) {
                     info.lObsDate = rt.date;
@@ -630,6 +568,7 @@ std::int32_t ObsFileReader::readOneEpoch(tagOBSFILE& info, tag_VormEpoch& epoch)
             std::uint8_t head[kBannerBytes] = {};
             const std::size_t got = std::fread(head, 1, sizeof head, f);
             std::fseek(f, static_cast<long>(got), SEEK_SET);
+            state.raw = std::make_unique<gnss::BinaryFrameFile>(f, ObsFileReader::kRawFrameLimits);
         } else {
             rinexobs::LineReader in(f);
             state.header = rinexobs::readHeader(in);
@@ -648,12 +587,24 @@ std::int32_t ObsFileReader::readOneEpoch(tagOBSFILE& info, tag_VormEpoch& epoch)
     if (!f)
         return finishRead(info);  // a stale or forged number: nothing to read
 
+    ReadState* state = nullptr;
+    {
+        std::lock_guard lock(g_statesMutex);
+        auto it = states().find({&m_files, info.fp});
+        if (it != states().end())
+            state = &it->second;
+    }
+    if (!state)
+        return finishRead(info);
+
     if (raw) {
-        std::vector<std::uint8_t> msg;
+        if (!state->raw)
+            return finishRead(info);
+        std::span<const std::uint8_t> msg;
         std::int32_t week = 0;
         double tow = 0.0;
-        while (nextRangeMessage(f, msg, week, tow)) {
-            clearEpoch(epoch);
+        while (nextRangeMessage(*state->raw, msg, week, tow)) {
+            RangeDecoder::clearEpoch(epoch, true);
             epoch.wMsgID = kCompressedRange;
             if (!m_decoder || !m_decoder(msg.data(), msg.size(), epoch))
                 continue;
@@ -676,21 +627,12 @@ std::int32_t ObsFileReader::readOneEpoch(tagOBSFILE& info, tag_VormEpoch& epoch)
         return finishRead(info);
     }
 
-    ReadState* state = nullptr;
-    {
-        std::lock_guard lock(g_statesMutex);
-        auto it = states().find({&m_files, info.fp});
-        if (it != states().end())
-            state = &it->second;
-    }
-    if (!state)
-        return finishRead(info);
     rinexobs::LineReader in(f);
     rinexobs::Epoch e;
     while (rinexobs::readEpoch(in, state->header, e)) {
         if (!(e.time.sow >= 0.0 && e.time.sow <= gnss::kSecondsPerWeek))
             continue;
-        clearEpoch(epoch);
+        RangeDecoder::clearEpoch(epoch, true);
         fillEpoch(e, *state, m_readerFlags, epoch);
         epoch.wVersion = static_cast<std::uint16_t>(info.iObsVersion);
         return 1;

@@ -13,6 +13,7 @@
 
 #include "Ketrova3/Ketrova3Records.h"
 #include "Ketrova3/ObsFileHandleTable.h"
+#include "gnss/BinaryFrameScanner.h"
 
 // Decodes one whole binary range message (header, body, CRC) into an epoch: true when accepted.
 using RangeMessageDecoder = std::function<bool(const std::uint8_t* message, std::size_t length, tag_VormEpoch& epoch)>;
@@ -43,10 +44,9 @@ public:
     // (the file is then closed and info.fp is 0).
     std::int32_t readOneEpoch(tagOBSFILE& info, tag_VormEpoch& epoch);
 
-    // The next message of the receiver's binary stream in `f` whose CRC checks (sync AA 44 12, header
-    // of 20 bytes or more, body of at most 8092 bytes) into `msg`; false at the end of the file. A bad
-    // message costs its sync bytes only: the search goes on right after them.
-    static bool nextMessage(std::FILE* f, std::vector<std::uint8_t>& msg);
+    // Raw files: the receiver's binary messages with headers of 20 bytes or more and bodies of at
+    // most 8092 bytes (a bad message costs its first sync byte only).
+    static constexpr gnss::FrameLimits kRawFrameLimits{255 + 8092 + 4, 20, 255, 8092};
 
     // Banner version of a raw file's first bytes (times 100, e.g. 5520 for "ver 55.2"); 0 when the
     // banner or its version is missing. `title` is the banner's first line.

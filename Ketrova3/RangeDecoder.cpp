@@ -113,7 +113,7 @@ struct RangeDecoder::Record {
     }
 };
 
-void RangeDecoder::clearEpoch(tag_VormEpoch& e)
+void RangeDecoder::clearEpoch(tag_VormEpoch& e, bool parityFlags)
 {
     e.n = 0;
     e.t = 0.0;
@@ -126,6 +126,9 @@ void RangeDecoder::clearEpoch(tag_VormEpoch& e)
         std::fill(a, a + KETROVA_MAX_SAT, 0.0);
     for (std::uint8_t* a : {e.pbSN1, e.pbSN2, e.pbSN2C, e.pbSN5})
         std::fill(a, a + KETROVA_MAX_SAT, std::uint8_t{0});
+    if (parityFlags)
+        for (std::uint8_t* a : {e.pbMode1, e.pbMode2, e.pbMode5})
+            std::fill(a, a + KETROVA_MAX_SAT, std::uint8_t{0});
     for (std::uint32_t* a : {e.pdwSlip1, e.pdwSlip2, e.pdwSlip2C, e.pdwSlip5})
         std::fill(a, a + KETROVA_MAX_SAT, 0u);
 }

@@ -29,8 +29,9 @@ public:
     std::int16_t decode(const std::uint8_t* pbInput, std::size_t uLength, tag_VormEpoch& epoch) const;
 
     // Clears what one decoded message fills: n, the times, the satellite list and the arrays of slots
-    // 0-3. The caller's fields, the slot 4/5 arrays and the parity flags keep their values.
-    static void clearEpoch(tag_VormEpoch& epoch);
+    // 0-3. The caller's fields and the slot 4/5 arrays keep their values; the parity flags of slots
+    // 0-3 too, unless `parityFlags` (a reader that fills whole epochs, flags included, clears them).
+    static void clearEpoch(tag_VormEpoch& epoch, bool parityFlags = false);
 
 private:
     struct Record;

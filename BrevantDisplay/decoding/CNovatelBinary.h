@@ -1,6 +1,6 @@
 #pragma once
 // Binary log scanner and kept binary messages (format 1): sync 0xAA 0x44 0x12, header, body, CRC-32.
-#include "BinaryFrameScanner.h"
+#include "gnss/BinaryFrameScanner.h"
 #include "CLogObject.h"
 
 class CNovatelBinary final : public CLogObject {
@@ -18,10 +18,10 @@ class CNovatelBinary final : public CLogObject {
   CLogObject* clone() const override;
 
   // Framing state (0..5), for diagnosis and tests.
-  int scannerState() const { return m_framer.state(); }
+  int scannerState() const { return static_cast<int>(m_framer.state()); }
 
  private:
   std::uint16_t complete();
 
-  BinaryFrameScanner m_framer{static_cast<std::uint32_t>(kBufferSize)};
+  gnss::BinaryFrameScanner m_framer{static_cast<std::uint32_t>(kBufferSize)};
 };

@@ -42,7 +42,12 @@ std::uint16_t CRawFormat::readNextFrame() {
   for (;;) {
     if (m_readPosition == m_readEnd) {
       const qint64 got = m_file.read(reinterpret_cast<char*>(m_readBuffer.data()), kReadChunk);
-      if (got <= 0) return 0;
+      if (got <= 0) {
+        // A frame cut off by the end of the file may hide whole frames among its bytes.
+        while (m_framer.finish(m_buffer.data()))
+          if (completeFrame() != 0) return m_id;
+        return 0;
+      }
       m_readPosition = 0;
       m_readEnd = static_cast<std::size_t>(got);
     }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "BinaryFrameScanner.h"
+#include "gnss/BinaryFrameScanner.h"
 
 class CRawFormat {
  public:
@@ -32,7 +32,7 @@ class CRawFormat {
   std::uint32_t length() const { return m_length; }
   std::uint8_t headerLength() const { return m_headerLength; }
   std::uint16_t bodyLength() const { return m_bodyLength; }
-  int scannerState() const { return m_framer.state(); }
+  int scannerState() const { return static_cast<int>(m_framer.state()); }
 
   // --- The open raw data file ---
   bool open(const QString& path);
@@ -47,7 +47,7 @@ class CRawFormat {
  private:
   std::uint16_t completeFrame();
 
-  BinaryFrameScanner m_framer{static_cast<std::uint32_t>(kBufferSize)};
+  gnss::BinaryFrameScanner m_framer{static_cast<std::uint32_t>(kBufferSize)};
   std::array<std::uint8_t, kBufferSize> m_buffer{};
   std::uint16_t m_id = 0;
   std::uint32_t m_length = 0;

@@ -2,12 +2,14 @@
 // Picks file blocks (binary message 500) out of the received byte stream: sync AA 44 12, header
 // length, message ID 500, message length, header + body + CRC-32. Body: file identifier (4 bytes),
 // block number (4 bytes, 0 = the receiver gave up), data (2048 bytes in a full block).
-// A block whose CRC fails is reported as such (the caller asks for it again); an ID other than 500,
-// a header too short to hold the length or a body longer than a full block restarts the search.
+// A block whose CRC fails is reported as such (the caller asks for it again); other messages, and
+// headers or bodies out of a block's limits, are passed over by the common framer's rules.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+
+#include "gnss/BinaryFrameScanner.h"
 
 struct FileBlock {
   bool crcOk = false;
@@ -28,15 +30,13 @@ class FileBlockDecoder {
   explicit FileBlockDecoder(Sink sink) : m_sink(std::move(sink)) {}
 
   void feed(const std::uint8_t* data, std::size_t length);
-  void reset() { m_size = 0; m_need = 0; }
+  void reset() { m_framer.reset(); }
 
  private:
-  void byte(std::uint8_t b);
   void complete();
 
   Sink m_sink;
+  gnss::BinaryFrameScanner m_framer{
+      gnss::FrameLimits{kMaxHeader + kMaxBody + 4, 10, kMaxHeader, kMaxBody, /*reportBadCrc=*/true}};
   std::array<std::uint8_t, kMaxHeader + kMaxBody + 4> m_buf{};
-  std::size_t m_size = 0;
-  std::size_t m_need = 0;  // total bytes of the message being collected, once known
-  std::size_t m_header = 0;
 };

@@ -8,8 +8,13 @@
 #include "decoding/NavigationRecordParser.h"
 #include "decoding/SatelliteMessageDecoder.h"
 #include "decoding/SatelliteNumbering.h"
-#include "gnss/Crc32.h"
+#include "gnss/BinaryFrameScanner.h"
 #include "gnss/LittleEndian.h"
+
+namespace {
+// Recorded logs: headers of 28 to 200 bytes, bodies of at most 3,000 bytes.
+constexpr gnss::FrameLimits kCurveFrameLimits{200 + 3000 + 4, 28, 200, 3000};
+}  // namespace
 
 CurveStore& CurveStore::instance() {
   static CurveStore store;
@@ -161,14 +166,9 @@ void CurveStore::importBytes(const std::uint8_t* data, std::size_t size) {
       }
       continue;
     }
-    if (p[0] == 0xAA && p[1] == 0x44 && p[2] == 0x12) {
-      const std::size_t header = p[3];
-      const std::size_t body = size - at >= 10 ? gnss::le::u16(p + 8) : 0;
-      const std::size_t total = header + body + 4;
-      if (header < 28 || header > 200 || body > 3000 || at + total > size || gnss::crc32(p, total) != 0) {
-        ++at;
-        continue;
-      }
+    std::size_t total = 0;
+    if (p[0] == 0xAA && gnss::BinaryFrameScanner::probe(p, size - at, kCurveFrameLimits, total) ==
+                            gnss::BinaryFrameScanner::Probe::Frame) {
       if (gnss::le::u16(p + 4) == 911) {
         SatelliteMessage msg;
         if (SatelliteMessageDecoder::decode(p, total, msg)) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Ketrova3/IReceiverDecode.h"
+#include "gnss/BinaryFrameFile.h"
 #include "gnss/COrbit.h"
 #include "gnss/Crc32.h"
 #include "gnss/GpsTime.h"
@@ -23,7 +24,6 @@ namespace le = gnss::le;
 
 namespace {
 
-constexpr std::size_t kMaxMessage = 8092;
 constexpr std::size_t kBufferSize = 1 << 20;
 constexpr double kMinCode = 10000000.0;
 constexpr double kMaxCode = 5000000000.0;
@@ -189,10 +189,7 @@ void CObsFile::close() {
   if (m_file) std::fclose(m_file);
   m_file = nullptr;
   m_hemisphereFrames.reset();
-  m_buffer.clear();
-  m_buffer.shrink_to_fit();
-  m_bufPos = m_bufEnd = 0;
-  m_eof = false;
+  m_frames.reset();
 }
 
 int CObsFile::scan(const std::string& path, int kind, int markerNameMethod) {
@@ -203,7 +200,8 @@ int CObsFile::scan(const std::string& path, int kind, int markerNameMethod) {
 
 double CObsFile::readFraction() const {
   if (m_fileSize == 0) return 0.0;
-  const std::uint64_t consumed = m_hemisphereFrames ? m_hemisphereFrames->consumed() : m_bytesRead - (m_bufEnd - m_bufPos);
+  const std::uint64_t consumed = m_hemisphereFrames ? m_hemisphereFrames->consumed()
+                                                     : m_frames ? m_frameStart + m_frames->consumed() : 0;
   return std::min(1.0, static_cast<double>(consumed) / static_cast<double>(m_fileSize));
 }
 
@@ -222,16 +220,16 @@ bool CObsFile::openForReading() {
     // No banner: frames may start at the first byte.
     m_hemisphereFrames = std::make_unique<HemisphereFrames>(m_file, hemisphereCheck());
   } else {
-    m_buffer.resize(kBufferSize);
-    m_bytesRead = 0;
+    m_frameStart = 0;
     if (m_kind == KindRaw) {
       // A banner is passed over (reading resumes inside its padding); a recording without one starts
       // with its first message, which must not be skipped.
       char head[kBannerSkip] = {};
       const std::size_t n = std::fread(head, 1, sizeof head, m_file);
       const bool banner = std::string_view(head, n).find("COLLECTED DATA FILE") != std::string_view::npos;
-      m_bytesRead = banner ? n : 0;
-      std::fseek(m_file, static_cast<long>(m_bytesRead), SEEK_SET);
+      m_frameStart = banner ? n : 0;
+      std::fseek(m_file, static_cast<long>(m_frameStart), SEEK_SET);
+      m_frames = std::make_unique<gnss::BinaryFrameFile>(m_file, kRawFrameLimits, kBufferSize);
     }
   }
   m_current.clear();
@@ -242,66 +240,9 @@ bool CObsFile::openForReading() {
 
 // --- Raw files ---------------------------------------------------------------------------------
 
-// The next frame whose CRC is right; false at the end of the file. A bad frame resumes the search
-// at the byte after its sync sequence. Range frames are the exception: the library checks their
-// CRC as it decodes them, so they are handed out unchecked and decodeRange checks the CRC only
-// when the library does not accept the frame (taking a bad one back as if never found).
-bool CObsFile::nextFrame(FrameView& frame) {
-  m_crcPending = false;
-  auto fill = [&](std::size_t need) {
-    if (m_bufEnd - m_bufPos >= need) return true;
-    if (m_bufPos > 0) {
-      std::memmove(m_buffer.data(), m_buffer.data() + m_bufPos, m_bufEnd - m_bufPos);
-      m_bufEnd -= m_bufPos;
-      m_bufPos = 0;
-    }
-    while (!m_eof && m_bufEnd < need) {
-      const std::size_t n = std::fread(m_buffer.data() + m_bufEnd, 1, m_buffer.size() - m_bufEnd, m_file);
-      if (n == 0) m_eof = true;
-      m_bufEnd += n;
-      m_bytesRead += n;
-    }
-    return m_bufEnd - m_bufPos >= need;
-  };
-  for (;;) {
-    if (!fill(3)) return false;
-    const std::uint8_t* p = m_buffer.data() + m_bufPos;
-    if (!(p[0] == 0xAA && p[1] == 0x44 && p[2] == 0x12)) {
-      ++m_bufPos;
-      continue;
-    }
-    if (!fill(10)) return false;
-    p = m_buffer.data() + m_bufPos;
-    const std::size_t headerLength = p[3];
-    if (headerLength < 10 || !fill(headerLength)) {
-      if (headerLength < 10) { ++m_bufPos; continue; }
-      return false;
-    }
-    p = m_buffer.data() + m_bufPos;
-    const std::size_t bodyLength = le::u16(p + 8);
-    if (bodyLength > kMaxMessage || headerLength < 20) {
-      m_bufPos += 3;
-      continue;
-    }
-    const std::size_t total = headerLength + bodyLength + 4;
-    if (!fill(total)) {
-      m_bufPos += 3;  // a frame cut off at the end: look for another start inside it
-      continue;
-    }
-    p = m_buffer.data() + m_bufPos;
-    const std::uint16_t id = le::u16(p + 4);
-    const bool range = id == 43 || id == 140;
-    if (!range && gnss::crc32(p, headerLength + bodyLength) != le::u32(p + headerLength + bodyLength)) {
-      m_bufPos += 3;
-      continue;
-    }
-    frame = FrameView(p, total);
-    m_crcPending = range;
-    m_frameStart = m_bufPos;
-    m_bufPos += total;
-    return true;
-  }
-}
+// The next frame whose CRC is right; false at the end of the file (a bad frame, or one cut off by
+// the end of the file, resumes the search one byte after its first sync byte).
+bool CObsFile::nextFrame(FrameView& frame) { return m_frames && m_frames->next(frame); }
 
 bool CObsFile::decodeRange(const FrameView& frame) {
   std::int16_t result = 0;
@@ -319,12 +260,6 @@ bool CObsFile::decodeRange(const FrameView& frame) {
       message(kTextRangeError);
       throw;
     }
-  }
-  if (result != 1 && m_crcPending) {
-    // Not accepted: a frame with a bad CRC was never a frame; the search goes on inside it.
-    m_crcPending = false;
-    const std::size_t covered = frame.size() - 4;
-    if (gnss::crc32(frame.data(), covered) != le::u32(frame.data() + covered)) m_bufPos = m_frameStart + 3;
   }
   return result == 1 && timeStatusFine(frame[13]);
 }

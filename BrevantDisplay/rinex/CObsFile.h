@@ -18,6 +18,7 @@
 
 #include "Ketrova3/Ketrova3Records.h"
 #include "gnss/ApproxPosition.h"
+#include "gnss/BinaryFrameScanner.h"
 #include "gnss/COrbit.h"
 #include "gnss/Geodesy.h"
 #include "rinex/ObsEpochRecord.h"
@@ -26,6 +27,9 @@ struct IReceiverDecode;
 class COrbit;
 class HeldEpochStore;
 class HemisphereFrames;
+namespace gnss {
+class BinaryFrameFile;
+}
 
 class CObsFile {
  public:
@@ -40,6 +44,9 @@ class CObsFile {
   };
   enum ScanResult { kScanOk = 0, kScanNoPosition = 2, kScanNotObs = -4, kScanCannotOpen = -5, kScanNoMarker = -6 };
   static constexpr int kRawTypeCode = 5500;
+  // Raw files: the receiver's binary logs with headers of 20 bytes or more and bodies of at most
+  // 8092 bytes.
+  static constexpr gnss::FrameLimits kRawFrameLimits{255 + 8092 + 4, 20, 255, 8092};
   // Hemisphere recordings: a raw-file type code of their own; they carry GPS L1 only, so the
   // conversion keeps of the selection word the GPS L1 signal and the observation kinds.
   static constexpr int kHemisphereTypeCode = 5600;
@@ -218,14 +225,8 @@ class CObsFile {
 
   // Reading state.
   std::FILE* m_file = nullptr;
-  std::vector<std::uint8_t> m_buffer;
-  std::size_t m_bufPos = 0, m_bufEnd = 0;
-  bool m_eof = false;
-  std::uint64_t m_fileSize = 0, m_bytesRead = 0;  // for the progress of raw files
-  // A range frame handed out before its CRC was checked (the library checks it while decoding):
-  // where it starts in the buffer, so that a bad one can be taken back.
-  bool m_crcPending = false;
-  std::size_t m_frameStart = 0;
+  std::unique_ptr<gnss::BinaryFrameFile> m_frames;  // raw files
+  std::uint64_t m_fileSize = 0, m_frameStart = 0;    // for the progress of raw files
   tag_VormEpoch* m_vorm = nullptr;
   // Hemisphere recordings: the frame search while reading, and the library's output record (an
   // epoch, or an ephemeris in its first bytes).

@@ -40,7 +40,8 @@ std::vector<Completion> scanBulk(CLogObject& scanner, const Bytes& stream, std::
     while (at < end) {
       std::size_t used = 0;
       const std::uint16_t id = scanner.scan(stream.data() + at, end - at, used);
-      EXPECT_GT(used, 0u);
+      // A frame found again among bytes already taken comes without new bytes; nothing else may.
+      EXPECT_TRUE(used > 0 || id != 0);
       at += used;
       if (id) out.push_back({id, at, Bytes(scanner.bytes(), scanner.bytes() + scanner.length())});
     }
@@ -69,7 +70,8 @@ TEST(BinaryScanner, SynchronisationAfterLeadingBytes) {
       {"noise before", {0x00, 0x12, 0x44, 0x55}, true},
       {"AA AA 44 12 still synchronises", {0xAA}, true},
       {"AA AA AA AA 44 12 still synchronises", {0xAA, 0xAA, 0xAA}, true},
-      {"AA 44 AA 44 12 loses the frame", {0xAA, 0x44}, false},
+      // The search resumes one byte after a failed sync byte, so the second AA starts the frame.
+      {"AA 44 AA 44 12 still synchronises", {0xAA, 0x44}, true},
       {"AA 44 then noise", {0xAA, 0x44, 0x00}, true},
       // A header length below 10 cannot hold the body length: the scanner hunts again at once.
       {"false sync with a 5-byte header", {0xAA, 0x44, 0x12, 0x05}, true},
