@@ -34,25 +34,18 @@ class Str2str {
                                : QStringLiteral("tcpsvr://:%1").arg(m_output);
     m_process.start(QStringLiteral("str2str"), {"-in", QStringLiteral("tcpsvr://:%1").arg(m_input), "-out", out});
     m_started = m_process.waitForStarted(5000);
-    // Ready once its ports take connections. The input's probe goes at once (str2str reads its
-    // first client only and drops it when it finds it closed). The output's probe stays connected
-    // while str2str runs: a closed client there would cost the clients after it a write until
-    // str2str finds it gone, so the relay would miss bytes fed before then.
+    // Ready once its ports take connections.
     auto listening = [](quint16 port) {
-      auto probe = std::make_unique<QTcpSocket>();
-      probe->connectToHost(QHostAddress::LocalHost, port);
-      return probe->waitForConnected(200) ? std::move(probe) : nullptr;
+      QTcpSocket probe;
+      probe.connectToHost(QHostAddress::LocalHost, port);
+      return probe.waitForConnected(200);
     };
-    m_started = m_started && pumpUntil([&] {
-      if (!m_outputProbe) m_outputProbe = listening(m_output);
-      return m_outputProbe && listening(m_input);
-    });
+    m_started = m_started && pumpUntil([&] { return listening(m_input) && listening(m_output); });
   }
   ~Str2str() {
     m_feed.abort();
     m_process.terminate();  // this process only, by its own handle
     if (!m_process.waitForFinished(3000)) m_process.kill();
-    m_outputProbe.reset();
   }
   bool started() const { return m_started; }
   quint16 port() const { return m_output; }
@@ -73,7 +66,6 @@ class Str2str {
   quint16 m_input, m_output;
   QProcess m_process;
   QTcpSocket m_feed;
-  std::unique_ptr<QTcpSocket> m_outputProbe;
   bool m_started = false;
 };
 
@@ -152,6 +144,8 @@ TEST_F(RealCaster, PlainTcpSourceRelaysEveryByteWithoutTheNtripSteps) {
   s.ntrip = false;
   relay.connectSource(s);
   ASSERT_TRUE(pumpUntil([&] { return relay.isConnected(); }));
+  // Connected: str2str accepts every waiting client before it writes, so the first bytes fed reach
+  // the relay too.
   ASSERT_TRUE(source.feed(stream));
   const QByteArray expected = CorrectionRelay::autoModeCommand() + stream;
   ASSERT_TRUE(receiverHolds(expected.size(), 15000)) << receiverBytes().size() << " of " << expected.size();
