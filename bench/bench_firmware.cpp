@@ -145,4 +145,40 @@ void UploadFullImage(benchmark::State& state) {
 }
 BENCHMARK(UploadFullImage)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Refusing files of a gigabyte: zeros (no banner), and a valid head whose one part claims almost all
+// of the file. Both are refused from their heads, so the time does not grow with the file (the
+// window tests only bound it generously: the sanitizer build on a loaded machine is slow).
+void RefuseGigabyteImages(benchmark::State& state) {
+  QTemporaryDir dir;
+  constexpr qint64 kSize = qint64{1} << 30;
+  const QString zeros = dir.filePath("zeros.img");
+  const QString huge = dir.filePath("huge.img");
+  {
+    QFile f(zeros);
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(kSize)) return state.SkipWithError("no sparse file");
+  }
+  std::vector<FirmwareImage::Part> one(1);
+  one[0].data.assign(64, 7);
+  const std::vector<std::uint8_t> built = FirmwareImage::build("Q15801", one);
+  QByteArray head(reinterpret_cast<const char*>(built.data()), static_cast<qsizetype>(built.size()));
+  const QByteArray overall = head.right(16);
+  head.chop(16 + 64);
+  const auto claimed = static_cast<quint32>(kSize - head.size() - 16);
+  for (int k = 0; k < 4; ++k) head[96 + 12 + k] = static_cast<char>(claimed >> (8 * k));
+  {
+    QFile f(huge);
+    if (!f.open(QIODevice::WriteOnly) || f.write(head) != head.size() || !f.resize(kSize) || !f.seek(kSize - 16) ||
+        f.write(overall) != 16)
+      return state.SkipWithError("no sparse file");
+  }
+  const FirmwareImageFile::Target receiver{QStringLiteral("Q15"), QStringLiteral("801"), 204517};
+  for (auto _ : state) {
+    FirmwareImageFile image;
+    if (image.load(zeros, receiver) != FirmwareImageFile::Status::NotImage ||
+        image.load(huge, receiver) != FirmwareImageFile::Status::TooLarge)
+      state.SkipWithError("not refused");
+  }
+}
+BENCHMARK(RefuseGigabyteImages)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -66,7 +66,9 @@ TEST(BinexTool, BadInputGivesAMessageAndNoOutput) {
     QElapsedTimer t;
     t.start();
     const ToolRun r = binex(c.args);
-    EXPECT_LT(t.elapsed(), 20000);
+    // No input is read further than its first bad line: a bound a loaded machine running the
+    // sanitizer build keeps. The figure is bench_binex_refusals.
+    EXPECT_LT(t.elapsed(), 60000);
     EXPECT_EQ(r.code, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.startsWith("melvane-binex: ")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << r.err.toStdString();

@@ -79,11 +79,11 @@ class RelayFixture : public ::testing::Test {
     backoff()->tick();
   }
   // Until the relay and the caster both stream.
-  bool streaming(int timeoutMs = 5000) {
+  bool streaming(int timeoutMs = testwait::kPatienceMs) {
     return pumpUntil([&] { return relay.isStreaming(); }, timeoutMs);
   }
   // Until the receiver link holds this many bytes.
-  bool receiverHolds(qsizetype bytes, int timeoutMs = 5000) {
+  bool receiverHolds(qsizetype bytes, int timeoutMs = testwait::kPatienceMs) {
     return pumpUntil([&] { return receiverBytes().size() >= bytes; }, timeoutMs);
   }
 

@@ -40,7 +40,7 @@ class Str2str {
       probe.connectToHost(QHostAddress::LocalHost, port);
       return probe.waitForConnected(200);
     };
-    m_started = m_started && pumpUntil([&] { return listening(m_input) && listening(m_output); }, 5000);
+    m_started = m_started && pumpUntil([&] { return listening(m_input) && listening(m_output); });
   }
   ~Str2str() {
     m_feed.abort();
@@ -144,7 +144,8 @@ TEST_F(RealCaster, PlainTcpSourceRelaysEveryByteWithoutTheNtripSteps) {
   s.ntrip = false;
   relay.connectSource(s);
   ASSERT_TRUE(pumpUntil([&] { return relay.isConnected(); }));
-  pumpFor(300);  // str2str takes the client on its next cycle
+  // Connected: str2str accepts every waiting client before it writes, so the first bytes fed reach
+  // the relay too.
   ASSERT_TRUE(source.feed(stream));
   const QByteArray expected = CorrectionRelay::autoModeCommand() + stream;
   ASSERT_TRUE(receiverHolds(expected.size(), 15000)) << receiverBytes().size() << " of " << expected.size();

@@ -166,7 +166,8 @@ TEST_F(LinkSetupDlgTest, FocusingTheFileFieldOpensTheChooserOnce) {
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   dlg.fileEdit()->setFocus(Qt::MouseFocusReason);
-  QTest::qWait(20);
+  QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 30000);
+  QCoreApplication::processEvents();  // the focus coming back from the chooser asks no more
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(dlg.fileEdit()->text(), QStringLiteral("/data/b.gps"));
   EXPECT_EQ(dlg.choice().replayPath, QStringLiteral("/data/b.gps"));

@@ -160,7 +160,6 @@ TEST_F(SimulatorPanes, GpsLockoutEndToEndAndTheTrackingTable) {
   // The table against the last satellite messages the simulator sent (the link closed, so the
   // pending refill shows the very last state): primary first, then secondary, same values.
   frame->userDisconnect();
-  QTest::qWait(100);
   std::vector<const SentSatellite*> listed;
   int primaryListed = 0;
   for (const auto* list : {&tap.last1, &tap.last2})
@@ -170,6 +169,15 @@ TEST_F(SimulatorPanes, GpsLockoutEndToEndAndTheTrackingTable) {
       listed.push_back(&s);
       if (list == &tap.last1) ++primaryListed;
     }
+  // Until the pending refill has run: the table lists the last messages' satellites.
+  const auto showsTheLastState = [&] {
+    if (view->filledRows() != std::min<int>(80, int(listed.size()))) return false;
+    for (int r = 0; r < view->filledRows(); ++r)
+      if (view->item(r, 0)->text() != CTrackManager::satelliteLabel(std::uint8_t(listed[std::size_t(r)]->code)))
+        return false;
+    return true;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(showsTheLastState(), 30000);
   ASSERT_EQ(view->filledRows(), std::min<int>(80, int(listed.size())));
   for (int r = 0; r < view->filledRows(); ++r) {
     const SentSatellite& s = *listed[std::size_t(r)];

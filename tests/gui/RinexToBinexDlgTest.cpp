@@ -76,8 +76,7 @@ TEST(RinexToBinexDlg, CommandOpensTheDialog) {
   QAction* a = frame.action(CMainFrame::CmdRinexToBinex);
   ASSERT_NE(a, nullptr);
   a->trigger();
-  QTest::qWait(10);
-  EXPECT_NE(frame.findChild<CRinexToBinexDlg*>(), nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(frame.findChild<CRinexToBinexDlg*>() != nullptr, 30000);
 }
 
 }  // namespace

@@ -173,7 +173,15 @@ TEST_F(SimulatorRun, SerialDevicePathWithBaudSearch) {
   QTRY_VERIFY_WITH_TIMEOUT(frame->linkSetupDialog() == nullptr, 3000);
   EXPECT_EQ(settings->portText(), device);
   EXPECT_EQ(settings->baudIndex(), 6);
-  QTest::qWait(1500);
+  // Until the link has delivered two seconds of the receiver's output (as noise at this rate): the
+  // size of a two-second recording of the same receiver.
+  const QString twoSeconds = folder.filePath(QStringLiteral("two-seconds.cnb"));
+  ASSERT_EQ(QProcess::execute(kSimulator, {QStringLiteral("--record"), twoSeconds, QStringLiteral("--duration"),
+                                           QStringLiteral("2")}),
+            0);
+  const auto twoSecondsBytes = static_cast<std::uint64_t>(QFileInfo(twoSeconds).size());
+  ASSERT_GT(twoSecondsBytes, 0u);
+  QTRY_VERIFY_WITH_TIMEOUT(frame->linkController()->routeTiming().bytes >= twoSecondsBytes, 30000);
   EXPECT_LE(statistics()->rowCount(), 1) << "messages decoded at the wrong rate";
 
   // Auto-detection: 115200, 230400, 460800, 921600, 2400 ... 38400 (the ninth try).
@@ -233,7 +241,18 @@ TEST_F(SimulatorRun, FullRateSerialRoutingLosesNothing) {
   links->resetRouteTiming();
   last = clock.elapsed();
   probe.start(10);
-  QTest::qWait(6000);
+  QTest::qWait(6000);  // six seconds of data pouring in: the load under which routing is timed
+  // And at least the twenty epochs checked below (a loaded machine routes fewer in six seconds).
+  QTRY_VERIFY_WITH_TIMEOUT(
+      [&] {
+        const Counts now = countsOf(statistics());
+        for (const char* name : {"GPGGA", "HEADINGA", "GPNAV", "GPTRA"}) {
+          const auto it = now.find(QString::fromLatin1(name));
+          if (it == now.end() || it->second < 20) return false;
+        }
+        return true;
+      }(),
+      60000);
   probe.stop();
   frame->userDisconnect();
   statistics()->flush();

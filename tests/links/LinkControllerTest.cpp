@@ -313,9 +313,8 @@ TEST_F(Controller, LinkSetupApplyStoresTheChoice) {
 // port (the pty), timer 9 shows their rate and reconnects a quiet caster stream after twenty
 // ticks, timer 10 uploads the GGA buffer, and the user disconnect ends the relay.
 TEST_F(Controller, TimersNineAndTenRunTheCorrectionRelay) {
+  // A connect from outside the menu sends nothing: every byte the receiver gets below is the relay's.
   ASSERT_TRUE(links.userConnect(false));
-  pumpFor(50);
-  pty.read(100);  // the connect's own commands
   FakeCaster caster;
   AnsweringChooser chooser;
   CorrectionRelay* relay = links.correctionRelay();

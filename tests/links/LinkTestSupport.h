@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "../common/WaitFor.h"
 #include "links/ITimer.h"
 
 class FakeTimer : public ITimer {
@@ -43,19 +44,12 @@ class FakeTimerFactory : public ITimerFactory {
 inline FakeTimer* fake(ITimer* timer) { return static_cast<FakeTimer*>(timer); }
 
 // Runs the event loop until the condition holds or the time is up; returns the condition.
-inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = testwait::kPatienceMs) {
+  return testwait::waitFor(done, timeoutMs);
 }
 
-inline void pumpFor(int ms) {
-  pumpUntil([] { return false; }, ms);
-}
+// Runs the event loop for a window in which something must not happen (see testwait::watchFor).
+inline void pumpFor(int ms) { testwait::watchFor(ms); }
 
 // A pseudo-terminal pair: the program opens the slave by path; the test is the peer on the master.
 class PtyPair {
@@ -73,6 +67,9 @@ class PtyPair {
   bool write(const QByteArray& bytes);
   // Reads what arrives within the time limit (stops early once `atLeast` bytes are in).
   QByteArray read(int waitMs, qsizetype atLeast = 1 << 30);
+  // Waits (without running the event loop, so the program reads nothing) until at least `bytes`
+  // bytes written by the peer wait unread in the driver on the program's side.
+  bool waitUnreadAtSlave(qsizetype bytes, int timeoutMs = testwait::kPatienceMs) const;
   // Hangs up: the program's side sees the device go away.
   void closeMaster();
   // The rate the program set on its side (0 when unknown).

@@ -2,10 +2,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "LinkTestSupport.h"
 
@@ -53,6 +56,18 @@ QByteArray PtyPair::read(int waitMs, qsizetype atLeast) {
     out.append(buf, n);
   }
   return out;
+}
+
+bool PtyPair::waitUnreadAtSlave(qsizetype bytes, int timeoutMs) const {
+  QElapsedTimer t;
+  t.start();
+  for (;;) {
+    int waiting = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, FIONREAD, &waiting) != 0) return false;
+    if (waiting >= bytes) return true;
+    if (t.elapsed() > timeoutMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void PtyPair::closeMaster() {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QThread>
 #include <array>
 #include <atomic>
 #include <thread>
@@ -77,15 +76,15 @@ TEST_F(SerialPortOnPty, BytesBothWays) {
 TEST_F(SerialPortOnPty, EmptyWriteQueuesNothing) {
   openAndStart();
   EXPECT_TRUE(port.write(nullptr, 0));
-  pumpFor(50);
-  EXPECT_TRUE(pty.read(50).isEmpty());
+  // The peer's next bytes are exactly the next write: the empty one put nothing before them.
+  EXPECT_TRUE(sendToPeer("next"));
 }
 
 TEST_F(SerialPortOnPty, InputWaitingInTheDriverSurvivesAWrite) {
   openAndStart();
   const QByteArray incoming(300, 'r');
   ASSERT_TRUE(pty.write(incoming));
-  QThread::msleep(50);  // the bytes now wait in the driver, unread
+  ASSERT_TRUE(pty.waitUnreadAtSlave(incoming.size()));  // the bytes now wait in the driver, unread
   EXPECT_TRUE(sendToPeer("SI command"));
   EXPECT_TRUE(pumpUntil([&] { return received.size() >= incoming.size(); }));
   EXPECT_EQ(received, incoming);
@@ -96,12 +95,14 @@ TEST_F(SerialPortOnPty, InputWaitingInTheDriverSurvivesAWrite) {
 TEST_F(SerialPortOnPty, WaitingInputIsDeliveredBeforeAPurge) {
   openAndStart();
   ASSERT_TRUE(pty.write("KC answer"));
-  QThread::msleep(50);  // in the driver, no event handled yet
+  ASSERT_TRUE(pty.waitUnreadAtSlave(9));  // in the driver, no event handled yet
   port.deliverWaiting();
   EXPECT_EQ(received, QByteArray("KC answer"));
   port.purge();
-  pumpFor(50);
-  EXPECT_EQ(received, QByteArray("KC answer"));
+  // The next bytes from the peer follow the answer directly: it was not delivered twice.
+  ASSERT_TRUE(pty.write("next"));
+  EXPECT_TRUE(pumpUntil([&] { return received.size() >= 13; }));
+  EXPECT_EQ(received, QByteArray("KC answernext"));
 }
 
 TEST_F(SerialPortOnPty, BaudChangesAreAccepted) {
@@ -152,7 +153,8 @@ TEST_F(SerialPortOnPty, PeerHangUpIsReportedOnceAsLost) {
   int lost = 0;
   port.setLostHandler([&] { ++lost; });
   pty.closeMaster();
-  pumpFor(300);
+  ASSERT_TRUE(pumpUntil([&] { return lost > 0; }));
+  pumpFor(100);  // no second report
   EXPECT_EQ(lost, 1);
   EXPECT_FALSE(port.isOpen());
   EXPECT_FALSE(port.write(reinterpret_cast<const std::uint8_t*>("x"), 1));
@@ -226,7 +228,8 @@ TEST_F(SerialLinkInFrame, HangUpClosesTheLinkOnce) {
   links.setLinkLostHandler([&] { ++lost; });
   ASSERT_TRUE(links.connectLink());
   pty.closeMaster();
-  pumpFor(300);
+  ASSERT_TRUE(pumpUntil([&] { return lost > 0; }));
+  pumpFor(100);  // no second report
   EXPECT_EQ(lost, 1);
   EXPECT_EQ(links.serialPort(), nullptr);
   EXPECT_EQ(core.serialLink(), nullptr);
@@ -244,7 +247,7 @@ TEST_F(SerialLinkInFrame, DisconnectWhileABlockIsBeingRoutedIsSafe) {
   ASSERT_TRUE(links.connectLink());
   ASSERT_TRUE(pty.write(QByteArray(2000, 'z')));  // fits the pseudo-terminal's buffer
   ASSERT_TRUE(pumpUntil([&] { return blocks > 0; }));
-  pumpFor(100);
+  pumpFor(100);  // no block after the disconnect
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(blocks, 1);
   EXPECT_EQ(links.serialPort(), nullptr);

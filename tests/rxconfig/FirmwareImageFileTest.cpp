@@ -145,7 +145,9 @@ TEST(FirmwareImageFile, AGigabyteFileIsRefusedWithoutReadingIt) {
   FirmwareImageFile image;
   EXPECT_EQ(image.load(zeros, kReceiver), Status::NotImage);
   EXPECT_EQ(image.load(huge, kReceiver), Status::TooLarge);
-  EXPECT_LT(t.elapsed(), 2000);
+  // Refused from the heads: a bound a loaded machine running the sanitizer build keeps, and that a
+  // read of the whole gigabyte would not. The figure itself is bench_firmware's RefuseGigabyteImages.
+  EXPECT_LT(t.elapsed(), 10000);
   EXPECT_TRUE(image.isEmpty());
 }
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+// How long a read waits for what a test checks (only a fault makes it wait this long).
+constexpr int kPatienceMs = 30000;
+
 const QStringList kBase = {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--start"),
                            QStringLiteral("2026-03-14 09:30:00"), QStringLiteral("--seed"), QStringLiteral("7")};
 
@@ -424,10 +427,13 @@ TEST_F(SimTcp, DeleteEditAndEraseChangeTheDirectory) {
 TEST_F(SimTcp, LogCommandsChooseTheOutput) {
   ASSERT_TRUE(startSim({QStringLiteral("--speed"), QStringLiteral("4")}));
   client.send("unlogall\r\nLOG COM1 GPGGA ONTIME 0.5\r\nlog bestposb ontime 2\r\n");
-  client.readFor(300);
+  // The version log (sent once, not kept) answers after the commands: they have been taken.
+  client.send("log versionb\r\n");
+  ASSERT_TRUE(client.readUntil([](const StreamChecker& s) { return !s.binary(37).empty(); }, kPatienceMs));
   client.close();
   ASSERT_TRUE(client.connectTo(sim.tcpPort()));
-  client.readFor(2600);  // about ten receiver seconds
+  // About seven receiver seconds: fourteen sentences at 2 Hz.
+  client.readUntil([](const StreamChecker& s) { return s.sentences("$GPGGA,").size() >= 14; }, kPatienceMs);
   const StreamChecker& s = client.stream();
   const auto gga = s.sentences("$GPGGA,");
   const auto pos = s.binary(42);
@@ -435,8 +441,9 @@ TEST_F(SimTcp, LogCommandsChooseTheOutput) {
   EXPECT_NEAR(static_cast<double>(gga.size()) / std::max<std::size_t>(pos.size(), 1), 4.0, 1.6);
   EXPECT_TRUE(s.binary(911).empty());
   EXPECT_TRUE(s.sentences("$GPNAV,").empty());
-  client.send("unlog gpgga\r\n");
-  client.readFor(300);
+  // The version log answers after the "unlog": sentences still on their way come before it.
+  client.send("unlog gpgga\r\nlog versionb\r\n");
+  ASSERT_TRUE(client.readUntil([](const StreamChecker& s) { return !s.binary(37).empty(); }, kPatienceMs));
   const std::size_t before = client.stream().sentences("$GPGGA,").size();
   client.readFor(1000);
   EXPECT_EQ(client.stream().sentences("$GPGGA,").size(), before);
@@ -456,15 +463,21 @@ TEST_F(SimTcp, LockoutChangesTheTrackedSatellitesAndSurvivesReconnection) {
   ASSERT_TRUE(client.readUntil([](const StreamChecker& s) { return !s.binary(911).empty(); }, 5000));
   EXPECT_EQ(systemsIn(client.stream().binary(911).back()), (std::set<int>{1, 2, 3, 4}));
   client.send("lockout gps\r\nlockout glonass\r\n");
-  client.readFor(200);
+  ASSERT_TRUE(client.readUntil(
+      [&](const StreamChecker& s) {
+        return !s.binary(911).empty() && systemsIn(s.binary(911).back()) == std::set<int>{3, 4};
+      },
+      kPatienceMs));
   client.close();
   ASSERT_TRUE(client.connectTo(sim.tcpPort()));
   ASSERT_TRUE(client.readUntil([](const StreamChecker& s) { return s.binary(911).size() >= 2; }, 5000));
   EXPECT_EQ(systemsIn(client.stream().binary(911).back()), (std::set<int>{3, 4}));
   client.send("unlockout gps\r\nlockout 145\r\n");
-  client.readFor(300);
+  // The version log answers after both commands: satellite messages from then on show them.
+  client.send("log versionb\r\n");
+  ASSERT_TRUE(client.readUntil([](const StreamChecker& s) { return !s.binary(37).empty(); }, kPatienceMs));
   const std::size_t mark = client.stream().binary(911).size();
-  ASSERT_TRUE(client.readUntil([&](const StreamChecker& s) { return s.binary(911).size() >= mark + 2; }, 5000));
+  ASSERT_TRUE(client.readUntil([&](const StreamChecker& s) { return s.binary(911).size() >= mark + 2; }, kPatienceMs));
   const StreamItem* last = client.stream().binary(911).back();
   EXPECT_EQ(systemsIn(last), (std::set<int>{1, 3, 4}));
   const int n = static_cast<std::uint8_t>(last->bytes[28]);
@@ -507,7 +520,9 @@ TEST_F(SimTcp, StallStopsTheOutputAfterTheGivenBytes) {
 TEST_F(SimTcp, CorruptionBreaksSomeChecks) {
   ASSERT_TRUE(startSim({QStringLiteral("--corrupt"), QStringLiteral("0.002"), QStringLiteral("--speed"),
                         QStringLiteral("4")}));
-  client.readFor(2500);
+  client.readUntil(
+      [](const StreamChecker& s) { return s.badBinary + s.badNmea + s.badAscii + s.strayBytes > 0 && s.items().size() > 10; },
+      kPatienceMs);
   const StreamChecker& s = client.stream();
   EXPECT_GT(s.badBinary + s.badNmea + s.badAscii + s.strayBytes, 0);
   EXPECT_GT(s.items().size(), 10u);
@@ -518,7 +533,7 @@ TEST_F(SimTcp, NewClientReplacesTheOldOne) {
   SimClient second;
   ASSERT_TRUE(second.connectTo(sim.tcpPort()));
   ASSERT_TRUE(second.readUntil([](const StreamChecker& s) { return !s.binary(42).empty(); }, 5000));
-  client.readFor(500);
+  client.readUntil([&](const StreamChecker&) { return !client.isConnected(); }, kPatienceMs);
   EXPECT_FALSE(client.isConnected());
 }
 

@@ -162,19 +162,21 @@ TEST(WorkmodeDialog, BaseStationAppliedToTheSimulator) {
   ASSERT_TRUE(ProgramSide::pumpUntil([&] { return !dialog.engine().isApplying(); }, 20000));
   EXPECT_EQ(dialog.applyButton()->text(), QStringLiteral("Apply"));
   EXPECT_TRUE(dialog.list()->isEnabled());
-  ProgramSide::pumpFor(300);
-  EXPECT_EQ(readFile(capture),
-            QByteArray("unlogall\r\nfix position 39.980000000 116.310000000 60.000\r\n"
-                       "log COM2 rtcm1004b ontime 1\r\nlog COM2 rtcm1104b ontime 1\r\nlog COM2 rtcm1012b ontime 1\r\n"
-                       "log COM2 rtcm1005b ontime 5\r\nlog COM2 rtcm1033b ontime 5\r\ncom COM2 115200\r\n"
-                       "log com1 bestposb ontime 1\r\nsaveconfig\r\n"));
-  EXPECT_EQ(readFile(logSet), QByteArray("RTCM1004B COM2 ONTIME 1\nRTCM1104B COM2 ONTIME 1\nRTCM1012B COM2 ONTIME 1\n"
-                                         "RTCM1005B COM2 ONTIME 5\nRTCM1033B COM2 ONTIME 5\nBESTPOSB COM1 ONTIME 1\n"));
+  const QByteArray sent("unlogall\r\nfix position 39.980000000 116.310000000 60.000\r\n"
+                        "log COM2 rtcm1004b ontime 1\r\nlog COM2 rtcm1104b ontime 1\r\nlog COM2 rtcm1012b ontime 1\r\n"
+                        "log COM2 rtcm1005b ontime 5\r\nlog COM2 rtcm1033b ontime 5\r\ncom COM2 115200\r\n"
+                        "log com1 bestposb ontime 1\r\nsaveconfig\r\n");
+  const QByteArray kept("RTCM1004B COM2 ONTIME 1\nRTCM1104B COM2 ONTIME 1\nRTCM1012B COM2 ONTIME 1\n"
+                        "RTCM1005B COM2 ONTIME 5\nRTCM1033B COM2 ONTIME 5\nBESTPOSB COM1 ONTIME 1\n");
+  ProgramSide::fileHolds(capture, sent.size());
+  EXPECT_EQ(readFile(capture), sent);
+  ProgramSide::pumpUntil([&] { return readFile(logSet) == kept; });
+  EXPECT_EQ(readFile(logSet), kept);
 
   // A link that does not take the line: the dialog names the waiting line, Stop ends it.
   program.socket.close();
   dialog.applyButton()->click();
-  ProgramSide::pumpFor(400);
+  ProgramSide::pumpUntil([&] { return dialog.waitLine()->text().contains(QStringLiteral("Line 2")); });
   EXPECT_TRUE(dialog.engine().isApplying());
   EXPECT_TRUE(dialog.waitLine()->text().contains(QStringLiteral("Line 2"))) << dialog.waitLine()->text().toStdString();
   dialog.stopButton()->click();

@@ -17,7 +17,7 @@
 #include "LinkTestSupport.h"
 #endif
 
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "ToolLink.h"
 #include "ToolsTestSupport.h"
 

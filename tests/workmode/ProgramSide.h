@@ -3,10 +3,11 @@
 // to the simulator over TCP; every received block is routed as the program routes it and kept.
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QFileInfo>
 
 #include "core/CBrevantDisplayDoc.h"
 #include "core/MainFrameCore.h"
+#include "../common/WaitFor.h"
 #include "links/CSerialSocket.h"
 
 class ProgramSide {
@@ -30,17 +31,14 @@ class ProgramSide {
     return frame.writeRaw(reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<int>(b.size()));
   }
   template <class F>
-  static bool pumpUntil(F done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > timeoutMs) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+  static bool pumpUntil(F done, int timeoutMs = testwait::kPatienceMs) {
+    return testwait::waitFor(done, timeoutMs);
   }
-  static void pumpFor(int ms) {
-    pumpUntil([] { return false; }, ms);
+  // A window in which something must not happen (see testwait::watchFor).
+  static void pumpFor(int ms) { testwait::watchFor(ms); }
+  // Waits until the file holds at least `bytes` bytes (a simulator's capture, a save file).
+  static bool fileHolds(const QString& path, qint64 bytes, int timeoutMs = testwait::kPatienceMs) {
+    return pumpUntil([&] { return QFileInfo(path).size() >= bytes; }, timeoutMs);
   }
 
   MainFrameCore frame;

@@ -95,13 +95,13 @@ TEST_F(WorkmodeSimulator, ScriptExamplesRunEndToEnd) {
   ASSERT_TRUE(ProgramSide::pumpUntil([&] { return !engine.isApplying(); }, 30000)) << engine.waitReason().toStdString();
   EXPECT_TRUE(engine.error().isEmpty()) << engine.error().toStdString();
   EXPECT_FALSE(waits.isEmpty()) << "the pjkpara line waited for a fix, visibly";
-  ProgramSide::pumpFor(300);
 
   // The receiver got exactly the script's commands, and the position requests while it waited.
   const QByteArray expected =
       "log com1 gpgga ontime 1\r\nlog version\r\n"
       "set pjkpara 6378137.000 298.257224 0.0 116.500000000 0.000 500000.000\r\n"
       "log COM2 gpgga ontime 1\r\n";
+  ProgramSide::pumpUntil([&] { return withoutPositionRequests(readFile(capture)).size() >= expected.size(); });
   const QByteArray got = readFile(capture);
   EXPECT_EQ(withoutPositionRequests(got), expected);
   EXPECT_TRUE(got.contains("log bestposb\r\n"));
@@ -180,7 +180,8 @@ TEST_F(WorkmodeSimulator, BadScriptsSendOnlyWhatTheyHold) {
   EXPECT_TRUE(run.stderrText.contains(QStringLiteral("unknown script command"))) << run.stderrText.toStdString();
   EXPECT_TRUE(run.stderrText.contains(QStringLiteral("Failed to open log file"))) << run.stderrText.toStdString();
   EXPECT_TRUE(run.stderrText.contains(QStringLiteral("65535"))) << run.stderrText.toStdString();
-  ProgramSide::pumpFor(200);
+  ProgramSide::fileHolds(capture, 13);
+  ProgramSide::pumpFor(200);  // nothing after it
   EXPECT_EQ(readFile(capture), QByteArray("log version\r\n"));
 }
 
@@ -204,6 +205,7 @@ TEST_F(WorkmodeSimulator, MelvaneWorkmodeOverASerialDevice) {
                                QStringLiteral("9600"), QStringLiteral("--workdir"), dir.path()});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
   EXPECT_EQ(run.stdoutText, QStringLiteral("log com1 gpgga ontime 1\ncom  9600\n"));
-  ProgramSide::pumpFor(300);
-  EXPECT_EQ(readFile(capture), QByteArray("log com1 gpgga ontime 1\r\ncom  9600\r\n"));
+  const QByteArray expected = "log com1 gpgga ontime 1\r\ncom  9600\r\n";
+  ProgramSide::fileHolds(capture, expected.size());
+  EXPECT_EQ(readFile(capture), expected);
 }

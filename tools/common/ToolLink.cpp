@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <array>
 
-#include "MainFrameCore.h"
+#include "core/MainFrameCore.h"
 #include "links/CSerialPort.h"
 #include "links/CSerialSocket.h"
 
