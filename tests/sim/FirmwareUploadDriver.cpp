@@ -1,5 +1,7 @@
 #include "FirmwareUploadDriver.h"
 
+#include <QElapsedTimer>
+
 #include "FirmwareLoader.h"
 #include "SimTestSupport.h"
 #include "links/CommandEncoder.h"
@@ -67,13 +69,17 @@ UploadResult FirmwareUploadDriver::upload(const std::vector<FirmwareImage::Part>
 
   std::size_t index = m_client.stream().answers().size();
   m_client.send(QByteArrayLiteral("\r\n\r\nreset\r\n"));
-  for (int poll = 0; poll < 100 && !result.loaderAnswered; ++poll) {
+  // A poll every 50 ms until the loader answers (a loaded machine may take long to reset it).
+  QElapsedTimer polling;
+  polling.start();
+  while (!result.loaderAnswered && polling.elapsed() < 30000) {
     m_client.send(encode("SS, B1,B6,", 0x18));
     result.loaderAnswered = waitAnswer("SS", &index, nullptr, 50);
   }
   if (!result.loaderAnswered) return result;
   const std::size_t loaderItem = m_client.stream().items().size();
-  m_client.readFor(100);  // answers to polls still on their way
+  // Answers to earlier polls may still be on their way. The receiver answers in order, so they come
+  // before the answer to the next command, and the searches below, by code, pass over them.
   index = m_client.stream().answers().size();
   // Other models than "1907" are asked for the upload with "BS".
   if (model1907) {
