@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "ToolCommandLine.h"
 #include "FetchConsole.h"
+#include "ToolCommandLine.h"
 #include "core/ReceiverFetchSession.h"
 
 namespace {

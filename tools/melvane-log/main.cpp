@@ -10,12 +10,12 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "ToolCommandLine.h"
 #include "AppSettings.h"
+#include "ToolCommandLine.h"
 #include "core/CBrevantDisplayDoc.h"
+#include "core/LinkController.h"
 #include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
-#include "core/LinkController.h"
 #include "memory/CDownloadManager.h"
 #include "memory/LocalLogger.h"
 

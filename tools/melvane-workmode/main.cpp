@@ -17,15 +17,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "OptionPrompt.h"
 #include "ToolCommandLine.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
+#include "core/DocumentPositionSource.h"
 #include "core/MainFrameCore.h"
-#include "OptionPrompt.h"
 #include "links/CSerialPort.h"
 #include "links/CSerialSocket.h"
 #include "links/QtTimerFactory.h"
-#include "core/DocumentPositionSource.h"
 #include "terminal/WorkmodeScriptEngine.h"
 #include "terminal/WorkmodeStore.h"
 
