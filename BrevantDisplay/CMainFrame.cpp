@@ -27,24 +27,24 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "core/ApplicationState.h"
-#include "core/CBrevantDisplayDoc.h"
 #include "CBrevantDisplayView.h"
 #include "CLeftList.h"
-#include "links/CLinkSetupDlg.h"
 #include "CProjectConfig.h"
-#include "rinex/CRinexToBinexDlg.h"
 #include "IDocumentView.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/LinkController.h"
 #include "gui/CChildFrame.h"
 #include "gui/CommandIcons.h"
-#include "gui/MessageBoxPrompt.h"
-#include "gui/PlaceholderView.h"
-#include "gui/ReceiverMemoryHookup.h"
-#include "gui/ProjectIcons.h"
 #include "gui/ControllerLinks.h"
 #include "gui/CorrectionCommands.h"
-#include "core/LinkController.h"
+#include "gui/MessageBoxPrompt.h"
+#include "gui/PlaceholderView.h"
+#include "gui/ProjectIcons.h"
+#include "gui/ReceiverMemoryHookup.h"
+#include "links/CLinkSetupDlg.h"
 #include "memory/CDownloadManager.h"
+#include "rinex/CRinexToBinexDlg.h"
 
 namespace {
 

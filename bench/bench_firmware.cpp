@@ -10,16 +10,16 @@
 #include <deque>
 
 #include "AnswerFramer.h"
-#include "core/CBrevantDisplayDoc.h"
 #include "CommandInputParser.h"
 #include "FirmwareImage.h"
 #include "FirmwareLoader.h"
-#include "platform/IClock.h"
-#include "links/IReceiverLink.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "core/MainFrameCore.h"
 #include "firmware/FirmwareImageFile.h"
 #include "firmware/FirmwareUpdater.h"
+#include "links/IReceiverLink.h"
 #include "links/ITimer.h"
+#include "platform/IClock.h"
 
 namespace {
 

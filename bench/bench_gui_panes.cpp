@@ -13,15 +13,15 @@
 #include <QTimer>
 #include <memory>
 
-#include "GuiBenchApplication.h"
-#include "core/CBrevantDisplayDoc.h"
 #include "CMainFrame.h"
 #include "DemoSimulator.h"
+#include "GuiBenchApplication.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/LinkController.h"
 #include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "links/ITimer.h"
-#include "core/LinkController.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "GuiBenchApplication.h"
-#include "core/CBrevantDisplayDoc.h"
 #include "CBrevantDisplayView.h"
 #include "CMainFrame.h"
+#include "GuiBenchApplication.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "core/MainFrameCore.h"
 #include "gui/MessageStatisticsModel.h"
 

@@ -10,10 +10,10 @@
 #include <array>
 
 #include "core/CBrevantDisplayDoc.h"
+#include "core/LinkController.h"
 #include "core/MainFrameCore.h"
 #include "links/CMyPort.h"
 #include "links/CSerialSocket.h"
-#include "core/LinkController.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/IPrompt.h"
 #include "memory/CDownloadManager.h"
+#include "platform/IPrompt.h"
 
 CRadioConfigDlg::CRadioConfigDlg(CDownloadManager* answers, Writer write, IPrompt* prompt, QWidget* parent)
     : QDialog(parent), m_answers(answers), m_write(std::move(write)), m_prompt(prompt) {

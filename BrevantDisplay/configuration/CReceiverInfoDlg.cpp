@@ -12,13 +12,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/CBrevantDisplayDoc.h"
 #include "configuration/CCancelDlg.h"
-#include "firmware/CFirmwareUpdateDlg.h"
 #include "configuration/CSelectLogDlg.h"
-#include "core/MainFrameCore.h"
 #include "configuration/ReceiverSettingsRows.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
+#include "firmware/CFirmwareUpdateDlg.h"
 #include "memory/CDownloadManager.h"
 
 namespace {

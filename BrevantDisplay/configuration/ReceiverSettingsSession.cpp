@@ -1,10 +1,10 @@
 #include "ReceiverSettingsSession.h"
 
-#include "platform/IClock.h"
 #include "configuration/ReceiverSettingsRows.h"
 #include "decoding/CTrackManager.h"
 #include "links/IReceiverWriter.h"
 #include "memory/CDownloadManager.h"
+#include "platform/IClock.h"
 
 ReceiverSettingsSession::ReceiverSettingsSession(IReceiverWriter* writer, IClock* clock, CDownloadManager* files,
                                                  const CTrackManager* state)

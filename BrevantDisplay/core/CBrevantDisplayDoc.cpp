@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/ApplicationState.h"
 #include "CProjectConfig.h"
 #include "IDocumentView.h"
+#include "core/ApplicationState.h"
 #include "core/IDocumentHost.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"

@@ -6,19 +6,19 @@
 
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
-#include "platform/IClock.h"
-#include "platform/IPrompt.h"
 #include "core/MainFrameCore.h"
+#include "corrections/CorrectionRelay.h"
 #include "links/BaudTable.h"
 #include "links/CSerialPort.h"
 #include "links/CSerialSocket.h"
 #include "links/CWinUsbIF.h"
 #include "links/DataFileReplay.h"
-#include "corrections/CorrectionRelay.h"
 #include "links/ITimer.h"
 #include "links/LibUsbBackend.h"
 #include "links/QtTimerFactory.h"
 #include "memory/CDownloadManager.h"
+#include "platform/IClock.h"
+#include "platform/IPrompt.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
-#include "platform/IClock.h"
-#include "links/IReceiverLink.h"
-#include "decoding/CTrackManager.h"
 #include "decoding/CLogManager.h"
+#include "decoding/CTrackManager.h"
 #include "links/CommandEncoder.h"
+#include "links/IReceiverLink.h"
 #include "memory/CDownloadManager.h"
+#include "platform/IClock.h"
 #include "terminal/CTermManager.h"
 
 MainFrameCore::MainFrameCore(IClock* clock, IPrompt* prompt)

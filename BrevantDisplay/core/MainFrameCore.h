@@ -11,11 +11,11 @@
 #include <cstdint>
 
 #include "core/IDocumentHost.h"
-#include "platform/IPrompt.h"
 #include "corrections/GgaUploadBuffer.h"
 #include "links/BaudDetectAnswer.h"
 #include "links/IReceiverWriter.h"
 #include "memory/IStatusSink.h"
+#include "platform/IPrompt.h"
 
 class CBrevantDisplayDoc;
 class CMyObject;

@@ -8,13 +8,13 @@
 
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
-#include "platform/IClock.h"
 #include "core/MainFrameCore.h"
 #include "links/CSerialPort.h"
 #include "links/CSerialSocket.h"
 #include "links/ITimer.h"
 #include "links/QtTimerFactory.h"
 #include "memory/CDownloadManager.h"
+#include "platform/IClock.h"
 
 namespace {
 

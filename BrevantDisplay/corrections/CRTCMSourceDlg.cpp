@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "AppSettings.h"
-#include "platform/IPrompt.h"
 #include "corrections/CorrectionRelay.h"
+#include "platform/IPrompt.h"
 
 CRTCMSourceDlg::CRTCMSourceDlg(CorrectionRelay* relay, AppSettings* settings, IPrompt* prompt, QWidget* parent)
     : QDialog(parent), m_relay(relay), m_settings(settings), m_prompt(prompt), m_host(new QLineEdit(this)),

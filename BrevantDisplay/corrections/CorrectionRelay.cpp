@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "AppSettings.h"
-#include "platform/IClock.h"
-#include "platform/IPrompt.h"
 #include "corrections/CRTCMSocket.h"
 #include "corrections/GgaUploadBuffer.h"
 #include "corrections/ISourceTableChooser.h"
@@ -12,6 +10,8 @@
 #include "links/CorrectionRateWatch.h"
 #include "links/IReceiverWriter.h"
 #include "links/ITimer.h"
+#include "platform/IClock.h"
+#include "platform/IPrompt.h"
 
 const QByteArray& CorrectionRelay::ntripModeCommand() {
   static const QByteArray kCommand = QByteArray("tbayytffjchav fjpeiqs cuqrmdm er\r\n\r\n\r\n").left(36);

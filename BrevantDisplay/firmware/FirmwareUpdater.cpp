@@ -1,11 +1,11 @@
 #include "FirmwareUpdater.h"
 
-#include "platform/IClock.h"
-#include "links/IReceiverWriter.h"
 #include "gnss/Crc32.h"
+#include "links/IReceiverWriter.h"
 #include "links/ITimer.h"
 #include "links/QtTimerFactory.h"
 #include "memory/CDownloadManager.h"
+#include "platform/IClock.h"
 
 const char FirmwareUpdater::kResetText[] = "\r\n\r\nreset\r\n";
 

@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/IPrompt.h"
 #include "RDX3/RDX3Codec.h"
+#include "platform/IPrompt.h"
 
 namespace {
 const int kSerialBauds[] = {4800, 9600, 19200, 38400, 57600, 115200};

@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/IPrompt.h"
+#include "core/DocumentPositionSource.h"
 #include "core/MainFrameCore.h"
 #include "gui/CWorkmodeEditor.h"
 #include "gui/DialogWorkmodePrompt.h"
 #include "links/QtTimerFactory.h"
-#include "core/DocumentPositionSource.h"
+#include "platform/IPrompt.h"
 #include "terminal/WorkmodeScriptEngine.h"
 
 CReceiverWorkmode::CReceiverWorkmode(MainFrameCore* frame, CBrevantDisplayDoc* document, const Options& options,

@@ -1,8 +1,8 @@
 #include "gui/ControllerLinks.h"
 
+#include "core/LinkController.h"
 #include "core/MainFrameCore.h"
 #include "links/BaudRateSearch.h"
-#include "core/LinkController.h"
 #include "serialportenumser/SerialPortList.h"
 
 ControllerLinks::ControllerLinks(LinkController* links, AppSettings* settings)

@@ -1,15 +1,15 @@
 #include "gui/CorrectionCommands.h"
 
-#include "core/CBrevantDisplayDoc.h"
 #include "CMainFrame.h"
 #include "RDX3/CRadioConfigDlg.h"
 #include "configuration/CQ15SetDlg.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/LinkController.h"
 #include "corrections/CNtripSouceTableDlg.h"
 #include "corrections/CRTCMSourceDlg.h"
 #include "corrections/CorrectionRelay.h"
 #include "decoding/CLogManager.h"
 #include "gui/CRDXC3Dialog.h"
-#include "core/LinkController.h"
 
 CorrectionCommands::CorrectionCommands(CMainFrame* frame)
     : QObject(frame), m_frame(frame), m_chooser(std::make_unique<CNtripSouceTableDlg::Chooser>(frame)) {

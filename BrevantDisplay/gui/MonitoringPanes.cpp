@@ -3,19 +3,19 @@
 #include <QAction>
 #include <QPainter>
 
-#include "core/CBrevantDisplayDoc.h"
-#include "CMainFrame.h"
 #include "AttitudePainter.h"
+#include "CMainFrame.h"
 #include "CurvePainter.h"
 #include "SkyPainter.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "decoding/CTrackManager.h"
 #include "panes/AttitudeSmoother.h"
 #include "panes/C3DAttitudeSettingsDlg.h"
 #include "panes/CCurveShowSetDlg.h"
 #include "panes/CMapView.h"
-#include "panes/CurveStore.h"
-#include "decoding/CTrackManager.h"
 #include "panes/CPropertiesWnd.h"
 #include "panes/CTrackView.h"
+#include "panes/CurveStore.h"
 #include "panes/SkyGeometry.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "configuration/CLockoutDlg.h"
 #include "CMainFrame.h"
+#include "configuration/CLockoutDlg.h"
 #include "configuration/CReceiverInfoDlg.h"
-#include "links/CSerialPort.h"
 #include "core/LinkController.h"
+#include "links/CSerialPort.h"
 
 namespace ReceiverConfigurationCommands {
 

@@ -13,8 +13,8 @@
 #include <QString>
 #include <functional>
 
-#include "links/IReceiverLink.h"
 #include "links/CMyPort.h"
+#include "links/IReceiverLink.h"
 
 class IClock;
 class IPrompt;

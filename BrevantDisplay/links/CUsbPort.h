@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "links/IReceiverLink.h"
 #include "links/CMyPort.h"
+#include "links/IReceiverLink.h"
 #include "links/IUsbBackend.h"
 
 class CUsbPort : public QObject, public CMyPort, public IReceiverLink {

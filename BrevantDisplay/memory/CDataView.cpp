@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/CBrevantDisplayDoc.h"
-#include "links/IReceiverLink.h"
 #include "core/MainFrameCore.h"
+#include "links/IReceiverLink.h"
 #include "memory/CDeleteFileNameDlg.h"
 #include "memory/CDownloadManager.h"
 #include "memory/CFileDownloadDlg.h"

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/IClock.h"
-#include "platform/IPrompt.h"
 #include "gnss/LittleEndian.h"
 #include "links/IReceiverWriter.h"
 #include "links/ITimer.h"
@@ -17,6 +15,8 @@
 #include "memory/ReceiverIdentification.h"
 #include "memory/SafeFileName.h"
 #include "memory/StationNameStep.h"
+#include "platform/IClock.h"
+#include "platform/IPrompt.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/IWallClock.h"
 #include "decoding/CLogObject.h"
 #include "memory/RawFileBanner.h"
+#include "platform/IWallClock.h"
 
 const char LocalLogger::kInterfaceModeText[] = "tbayytffjchav fjpeiqs cuqrmdm er\r\n";
 

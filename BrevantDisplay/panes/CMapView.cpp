@@ -11,8 +11,8 @@
 #include <QWebEngineSettings>
 #include <cmath>
 
-#include "core/CBrevantDisplayDoc.h"
 #include "InstallLayout.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "decoding/CTrackManager.h"
 
 CMapView::CMapView(CBrevantDisplayDoc* document, const QString& page, QWidget* parent)

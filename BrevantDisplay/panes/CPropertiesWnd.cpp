@@ -6,10 +6,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/ApplicationState.h"
 #include "CMyObject.h"
 #include "CPosWnd.h"
 #include "StateGrids.h"
+#include "core/ApplicationState.h"
 #include "decoding/CTrackManager.h"
 
 CPropertiesWnd::CPropertiesWnd(int mode, CImagePropWnd::Drawing drawing, QWidget* parent)

@@ -3,8 +3,8 @@
 #include <QHeaderView>
 #include <QMdiSubWindow>
 
-#include "core/CBrevantDisplayDoc.h"
 #include "TrackingTable.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "decoding/CTrackManager.h"
 
 CTrackView::CTrackView(CBrevantDisplayDoc* document, std::function<bool()> connected, Writer write, QWidget* parent)

@@ -7,10 +7,10 @@
 #include <QSettings>
 #include <cmath>
 
-#include "platform/IPrompt.h"
-#include "Ketrova3/GuidText.h"
 #include "InstallLayout.h"
+#include "Ketrova3/GuidText.h"
 #include "Ketrova3/client/LibraryLoader.h"
+#include "platform/IPrompt.h"
 
 const QString XRinex::kTextUnregistered = QStringLiteral("Ketrova3.dll is unregistered\uFF1F");
 const QString XRinex::kTextNoInterface = QStringLiteral("Ketrova3.dll hasn't the interface\uFF1F");

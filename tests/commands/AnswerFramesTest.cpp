@@ -6,11 +6,11 @@
 #include <functional>
 #include <utility>
 
+#include "FrameHelpers.h"
+#include "TestDoubles.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
-#include "FrameHelpers.h"
 #include "core/MainFrameCore.h"
-#include "TestDoubles.h"
 #include "memory/CDownloadManager.h"
 #include "memory/IReceiverAnswerListener.h"
 #include "terminal/CTermManager.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/IClock.h"
 #include "links/IReceiverLink.h"
+#include "platform/IClock.h"
 
 class RecordingLink : public IReceiverLink {
  public:

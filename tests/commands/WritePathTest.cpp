@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "FrameHelpers.h"
+#include "TestDoubles.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
-#include "FrameHelpers.h"
 #include "core/MainFrameCore.h"
-#include "TestDoubles.h"
 #include "memory/CDownloadManager.h"
 #include "terminal/CTermManager.h"
 

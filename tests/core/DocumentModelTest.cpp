@@ -2,9 +2,9 @@
 
 #include <QIODevice>
 
+#include "CProjectConfig.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
-#include "CProjectConfig.h"
 #include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CTrackManager.h"

@@ -9,11 +9,11 @@
 
 #include "../commands/TestDoubles.h"
 #include "../links/LinkTestSupport.h"
-#include "platform/IPrompt.h"
 #include "core/MainFrameCore.h"
 #include "corrections/CorrectionRelay.h"
 #include "corrections/ISourceTableChooser.h"
 #include "links/CorrectionRateWatch.h"
+#include "platform/IPrompt.h"
 
 class AnsweringChooser : public ISourceTableChooser {
  public:

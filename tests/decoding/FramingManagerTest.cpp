@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
-#include "core/CBrevantDisplayDoc.h"
-#include "IDocumentView.h"
-#include "core/MainFrameCore.h"
 #include "FramingFrameBuilder.h"
+#include "IDocumentView.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "decoding/CNmeaFormat.h"

@@ -11,12 +11,12 @@
 #include <cstring>
 
 #include "core/CBrevantDisplayDoc.h"
-#include "platform/IClock.h"
-#include "links/IReceiverLink.h"
 #include "core/MainFrameCore.h"
 #include "gnss/LittleEndian.h"
+#include "links/IReceiverLink.h"
 #include "memory/CDownloadManager.h"
 #include "memory/FileBlockDecoder.h"
+#include "platform/IClock.h"
 
 namespace {
 

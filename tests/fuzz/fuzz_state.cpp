@@ -7,8 +7,8 @@
 
 #include "decoding/CLogObject.h"
 #include "decoding/CTrackManager.h"
-#include "decoding/ICurveHistory.h"
 #include "decoding/IAttitudeSmoother.h"
+#include "decoding/ICurveHistory.h"
 #include "decoding/TrackStateJson.h"
 #include "gnss/LittleEndian.h"
 

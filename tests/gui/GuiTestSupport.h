@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "IDocumentView.h"
-#include "platform/IPrompt.h"
 #include "AppSettings.h"
+#include "IDocumentView.h"
 #include "gui/IFrameLinks.h"
 #include "gui/ILinkSetupHost.h"
+#include "platform/IPrompt.h"
 
 class ScriptedPrompt : public IPrompt {
  public:

@@ -10,9 +10,9 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "links/CLinkSetupDlg.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
+#include "links/CLinkSetupDlg.h"
 
 namespace {
 

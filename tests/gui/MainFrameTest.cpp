@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "core/ApplicationState.h"
-#include "core/CBrevantDisplayDoc.h"
 #include "CBrevantDisplayView.h"
 #include "CLeftList.h"
 #include "CMainFrame.h"
 #include "CProjectConfig.h"
 #include "GuiTestSupport.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "gui/CChildFrame.h"
 
 namespace {

@@ -16,17 +16,17 @@
 #include <QTimer>
 #include <cmath>
 
-#include "core/CBrevantDisplayDoc.h"
 #include "CMainFrame.h"
 #include "DemoSimulator.h"
 #include "GuiTestSupport.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/LinkController.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "decoding/CTrackManager.h"
 #include "gnss/LittleEndian.h"
 #include "gui/MonitoringPanes.h"
 #include "links/ITimer.h"
-#include "core/LinkController.h"
 #include "panes/AttitudeSmoother.h"
 #include "panes/CCurveShowSetDlg.h"
 #include "panes/CImagePropWnd.h"

@@ -22,9 +22,9 @@
 #include <cmath>
 
 #include "../state/StateTestSupport.h"
-#include "core/CBrevantDisplayDoc.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "gui/AttitudePainter.h"
 #include "gui/CurvePainter.h"
 #include "gui/MonitoringPanes.h"

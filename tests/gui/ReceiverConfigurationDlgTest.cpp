@@ -17,18 +17,18 @@
 #include <QTemporaryDir>
 
 #include "../commands/FrameHelpers.h"
-#include "core/CBrevantDisplayDoc.h"
-#include "firmware/CFirmwareUpdateDlg.h"
 #include "configuration/CLockoutDlg.h"
 #include "configuration/CReceiverInfoDlg.h"
 #include "configuration/CSelectLogDlg.h"
-#include "platform/IClock.h"
-#include "links/IReceiverLink.h"
-#include "platform/IWallClock.h"
-#include "core/MainFrameCore.h"
 #include "configuration/ReceiverSettingsRows.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
+#include "firmware/CFirmwareUpdateDlg.h"
 #include "links/CommandEncoder.h"
+#include "links/IReceiverLink.h"
 #include "memory/RawFileBanner.h"
+#include "platform/IClock.h"
+#include "platform/IWallClock.h"
 
 namespace {
 

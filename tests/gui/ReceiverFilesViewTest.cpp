@@ -16,12 +16,12 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "core/CBrevantDisplayDoc.h"
+#include "../commands/FrameHelpers.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
-#include "links/IReceiverLink.h"
-#include "../commands/FrameHelpers.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "gnss/LittleEndian.h"
+#include "links/IReceiverLink.h"
 #include "memory/CDataView.h"
 #include "memory/CDeleteFileNameDlg.h"
 #include "memory/CDownloadManager.h"

@@ -13,8 +13,8 @@
 #include <QTest>
 
 #include "CMainFrame.h"
-#include "rinex/CRinexToBinexDlg.h"
 #include "GuiTestSupport.h"
+#include "rinex/CRinexToBinexDlg.h"
 #include "rinex/RinexToBinexJob.h"
 
 namespace {

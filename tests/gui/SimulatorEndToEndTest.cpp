@@ -20,17 +20,17 @@
 #include <QTimer>
 #include <map>
 
-#include "core/CBrevantDisplayDoc.h"
 #include "CBrevantDisplayView.h"
-#include "links/CLinkSetupDlg.h"
 #include "CMainFrame.h"
 #include "DemoSimulator.h"
 #include "GuiTestSupport.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/LinkController.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "gui/MessageStatisticsModel.h"
+#include "links/CLinkSetupDlg.h"
 #include "links/ITimer.h"
-#include "core/LinkController.h"
 
 namespace {
 

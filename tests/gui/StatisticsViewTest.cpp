@@ -6,11 +6,11 @@
 #include <QHeaderView>
 #include <map>
 
-#include "core/CBrevantDisplayDoc.h"
+#include "../decoding/FramingFrameBuilder.h"
 #include "CBrevantDisplayView.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
-#include "../decoding/FramingFrameBuilder.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "gui/CChildFrame.h"

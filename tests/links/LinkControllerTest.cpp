@@ -2,19 +2,19 @@
 
 #include <QTemporaryDir>
 
-#include "core/CBrevantDisplayDoc.h"
-#include "FrameHelpers.h"
-#include "IDocumentView.h"
-#include "platform/IPrompt.h"
-#include "LinkTestSupport.h"
-#include "core/MainFrameCore.h"
-#include "TestDoubles.h"
-#include "links/BaudRateSearch.h"
-#include "links/CSerialPort.h"
-#include "core/LinkController.h"
 #include "../corrections/FakeCaster.h"
 #include "../corrections/RelayFixture.h"
+#include "FrameHelpers.h"
+#include "IDocumentView.h"
+#include "LinkTestSupport.h"
+#include "TestDoubles.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/LinkController.h"
+#include "core/MainFrameCore.h"
 #include "corrections/CorrectionRelay.h"
+#include "links/BaudRateSearch.h"
+#include "links/CSerialPort.h"
+#include "platform/IPrompt.h"
 
 using testframes::frame;
 

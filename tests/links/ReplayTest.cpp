@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/CBrevantDisplayDoc.h"
 #include "LinkTestSupport.h"
-#include "core/MainFrameCore.h"
 #include "TestDoubles.h"
-#include "links/DataFileReplay.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "core/LinkController.h"
+#include "core/MainFrameCore.h"
+#include "links/DataFileReplay.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <atomic>
 #include <thread>
 
+#include "LinkTestSupport.h"
+#include "TestDoubles.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
-#include "platform/IPrompt.h"
-#include "LinkTestSupport.h"
-#include "core/MainFrameCore.h"
-#include "TestDoubles.h"
-#include "links/CSerialPort.h"
 #include "core/LinkController.h"
+#include "core/MainFrameCore.h"
+#include "links/CSerialPort.h"
+#include "platform/IPrompt.h"
 #include "terminal/CTermManager.h"
 
 namespace {

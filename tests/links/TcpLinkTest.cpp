@@ -4,15 +4,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "FrameHelpers.h"
+#include "LinkTestSupport.h"
+#include "TestDoubles.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
-#include "FrameHelpers.h"
-#include "platform/IPrompt.h"
-#include "LinkTestSupport.h"
-#include "core/MainFrameCore.h"
-#include "TestDoubles.h"
-#include "links/CSerialSocket.h"
 #include "core/LinkController.h"
+#include "core/MainFrameCore.h"
+#include "links/CSerialSocket.h"
+#include "platform/IPrompt.h"
 #include "terminal/CTermManager.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <QTemporaryDir>
 
-#include "core/CBrevantDisplayDoc.h"
 #include "LinkTestSupport.h"
-#include "core/MainFrameCore.h"
 #include "TestDoubles.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "core/LinkController.h"
+#include "core/MainFrameCore.h"
 #include "links/UsbDeviceList.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <deque>
 #include <mutex>
 
-#include "core/CBrevantDisplayDoc.h"
 #include "FrameHelpers.h"
 #include "LinkTestSupport.h"
-#include "core/MainFrameCore.h"
 #include "TestDoubles.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/LinkController.h"
+#include "core/MainFrameCore.h"
 #include "links/BaudRateSearch.h"
 #include "links/CWinUsbIF.h"
-#include "core/LinkController.h"
 
 namespace {
 

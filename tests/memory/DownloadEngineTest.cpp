@@ -8,12 +8,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "MemoryTestSupport.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
 #include "core/MainFrameCore.h"
-#include "MemoryTestSupport.h"
-#include "memory/CDownloadManager.h"
 #include "gnss/LittleEndian.h"
+#include "memory/CDownloadManager.h"
 #include "memory/RawFileBanner.h"
 
 using namespace memtest;

@@ -11,11 +11,11 @@
 #include <map>
 #include <vector>
 
-#include "platform/IClock.h"
-#include "platform/IPrompt.h"
 #include "links/IReceiverLink.h"
 #include "links/ITimer.h"
 #include "memory/IDownloadProgress.h"
+#include "platform/IClock.h"
+#include "platform/IPrompt.h"
 
 namespace memtest {
 

@@ -11,13 +11,13 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include "MemoryTestSupport.h"
+#include "SimulatorProcess.h"
 #include "core/CBrevantDisplayDoc.h"
 #include "core/MainFrameCore.h"
-#include "MemoryTestSupport.h"
-#include "memory/CDownloadManager.h"
-#include "SimulatorProcess.h"
-#include "memory/RawFileBanner.h"
 #include "core/ReceiverFetchSession.h"
+#include "memory/CDownloadManager.h"
+#include "memory/RawFileBanner.h"
 
 using namespace memtest;
 using Mode = FileDownloader::Mode;

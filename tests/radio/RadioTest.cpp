@@ -7,14 +7,14 @@
 #include <limits>
 
 #include "../commands/TestDoubles.h"
-#include "core/CBrevantDisplayDoc.h"
 #include "CommandInputParser.h"
-#include "core/MainFrameCore.h"
 #include "RDX3/Q17RadioBoard.h"
 #include "RDX3/RDX3Codec.h"
 #include "RDX3/RDX3Mgr.h"
 #include "RadioBoard.h"
 #include "RadioModule.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "memory/CDownloadManager.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <atomic>
 
-#include "platform/IPrompt.h"
 #include "Ketrova3/client/LibraryLoader.h"
 #include "RinexTestEnvironment.h"
+#include "platform/IPrompt.h"
 #include "rinex/XRinex.h"
 
 namespace {

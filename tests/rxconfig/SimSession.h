@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "AppSettings.h"
-#include "core/ApplicationState.h"
-#include "core/CBrevantDisplayDoc.h"
 #include "LinkTestSupport.h"
-#include "core/MainFrameCore.h"
 #include "SimTestSupport.h"
 #include "TestDoubles.h"
+#include "core/ApplicationState.h"
+#include "core/CBrevantDisplayDoc.h"
 #include "core/LinkController.h"
+#include "core/MainFrameCore.h"
 #include "memory/CDownloadManager.h"
 
 struct SimSession {

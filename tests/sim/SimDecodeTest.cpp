@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "core/CBrevantDisplayDoc.h"
 #include "FirmwareImage.h"
 #include "FirmwareUploadDriver.h"
-#include "core/MainFrameCore.h"
 #include "SimTestSupport.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 #include "memory/CDownloadManager.h"
 #include "memory/IReceiverAnswerListener.h"
 

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <cmath>
 
+#include "IDocumentView.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
-#include "IDocumentView.h"
 #include "core/MainFrameCore.h"
 #include "decoding/CTrackManager.h"
 

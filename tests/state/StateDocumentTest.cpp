@@ -5,10 +5,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "core/CBrevantDisplayDoc.h"
 #include "IDocumentView.h"
-#include "core/MainFrameCore.h"
 #include "StateTestSupport.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/MainFrameCore.h"
 
 using namespace statetest;
 

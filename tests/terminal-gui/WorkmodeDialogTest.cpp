@@ -14,16 +14,16 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "platform/IPrompt.h"
 #include "ProgramSide.h"
 #include "ScriptedWorkmodePrompt.h"
 #include "SimTestSupport.h"
 #include "gui/CReceiverWorkmode.h"
 #include "gui/CWorkmodeEditor.h"
+#include "gui/OutputRowsWidget.h"
+#include "platform/IPrompt.h"
 #include "terminal/CWorkmodeBaseDlg.h"
 #include "terminal/CWorkmodeRoverDlg.h"
 #include "terminal/WorkmodeScriptEngine.h"
-#include "gui/OutputRowsWidget.h"
 
 namespace {
 

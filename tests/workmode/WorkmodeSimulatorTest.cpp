@@ -10,8 +10,8 @@
 #include "ProgramSide.h"
 #include "ScriptedWorkmodePrompt.h"
 #include "SimTestSupport.h"
-#include "links/QtTimerFactory.h"
 #include "core/DocumentPositionSource.h"
+#include "links/QtTimerFactory.h"
 #include "terminal/WorkmodeScriptEngine.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The terminal face of melvane-fetch: questions answered by --yes (or typed when standard input is a
 // terminal, else "no"), progress on standard error when it is a terminal, messages always.
-#include "platform/IPrompt.h"
 #include "memory/IDownloadProgress.h"
+#include "platform/IPrompt.h"
 
 class FetchConsole : public IPrompt, public IDownloadProgress {
  public:

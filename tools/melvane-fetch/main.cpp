@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "FetchConsole.h"
 #include "LinkAddress.h"
 #include "ToolCommandLine.h"
-#include "FetchConsole.h"
 #include "core/ReceiverFetchSession.h"
 
 namespace {

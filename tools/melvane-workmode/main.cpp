@@ -15,14 +15,14 @@
 #include <cstdio>
 
 #include "LinkAddress.h"
+#include "OptionPrompt.h"
 #include "ToolCommandLine.h"
 #include "ToolLink.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
-#include "core/MainFrameCore.h"
-#include "OptionPrompt.h"
-#include "links/QtTimerFactory.h"
 #include "core/DocumentPositionSource.h"
+#include "core/MainFrameCore.h"
+#include "links/QtTimerFactory.h"
 #include "terminal/WorkmodeScriptEngine.h"
 #include "terminal/WorkmodeStore.h"
 
