@@ -6,7 +6,7 @@
 #include <QRandomGenerator>
 #include <limits>
 
-#include "../commands/TestDoubles.h"
+#include "TestDoubles.h"
 #include "CBrevantDisplayDoc.h"
 #include "CommandInputParser.h"
 #include "MainFrameCore.h"
