@@ -16,7 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "../commands/FrameHelpers.h"
+#include "../core/FrameHelpers.h"
 #include "CBrevantDisplayDoc.h"
 #include "CFirmwareUpdateDlg.h"
 #include "CLockoutDlg.h"

@@ -20,7 +20,7 @@
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
 #include "IReceiverLink.h"
-#include "../commands/FrameHelpers.h"
+#include "../core/FrameHelpers.h"
 #include "gnss/LittleEndian.h"
 #include "memory/CDataView.h"
 #include "memory/CDeleteFileNameDlg.h"
