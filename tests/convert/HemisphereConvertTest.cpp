@@ -19,9 +19,9 @@
 #include <map>
 #include <vector>
 
-#include "../ketrova-eph/ConvbinNav.h"
-#include "../ketrova-range/RinexObsReader.h"
-#include "../ketrova-writers/HemisphereMessages.h"
+#include "../Ketrova3-eph/ConvbinNav.h"
+#include "../Ketrova3-range/RinexObsReader.h"
+#include "../Ketrova3-writers/HemisphereMessages.h"
 #include "RtklibTools.h"
 #include "gnss/COrbit.h"
 #include "rinex/CObsFile.h"

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../ketrova-reader/RawNavigationFiles.h"
+#include "../Ketrova3-reader/RawNavigationFiles.h"
 #include "../rinex/RinexTestEnvironment.h"
 #include "RtklibTools.h"
 #include "rinex/CObsFile.h"

@@ -1,2 +1,2 @@
 // The RINEX 3 reader of the range decoder's tests serves these tests too.
-#include "../ketrova-range/RinexObsReader.cpp"
+#include "../Ketrova3-range/RinexObsReader.cpp"

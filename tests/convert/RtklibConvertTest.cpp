@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "../ketrova-range/RinexObsReader.h"
+#include "../Ketrova3-range/RinexObsReader.h"
 #include "RtklibTools.h"
 
 namespace {

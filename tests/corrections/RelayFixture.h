@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../commands/TestDoubles.h"
+#include "../core/TestDoubles.h"
 #include "../links/LinkTestSupport.h"
 #include "core/MainFrameCore.h"
 #include "corrections/CorrectionRelay.h"

@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../commands/TestDoubles.h"
+#include "../core/TestDoubles.h"
 #include "../corrections/FakeCaster.h"
 #include "../links/LinkTestSupport.h"
 #include "AppSettings.h"

@@ -21,7 +21,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <cmath>
 
-#include "../state/StateTestSupport.h"
+#include "../decoding/StateTestSupport.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
 #include "core/CBrevantDisplayDoc.h"

@@ -16,7 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "../commands/FrameHelpers.h"
+#include "../core/FrameHelpers.h"
 #include "configuration/CLockoutDlg.h"
 #include "configuration/CReceiverInfoDlg.h"
 #include "configuration/CSelectLogDlg.h"

@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "../commands/FrameHelpers.h"
+#include "../core/FrameHelpers.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
 #include "core/CBrevantDisplayDoc.h"

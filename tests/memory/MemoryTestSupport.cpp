@@ -1,6 +1,6 @@
 #include "MemoryTestSupport.h"
 
-#include "../commands/FrameHelpers.h"
+#include "../core/FrameHelpers.h"
 
 #include "gnss/Crc32.h"
 #include "gnss/LittleEndian.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../state/StateTestSupport.h"
+#include "../decoding/StateTestSupport.h"
 #include "panes/AttitudeSmoother.h"
 
 using namespace statetest;

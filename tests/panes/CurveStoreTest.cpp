@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "../state/StateTestSupport.h"
+#include "../decoding/StateTestSupport.h"
 #include "panes/CurveStore.h"
 
 using namespace statetest;

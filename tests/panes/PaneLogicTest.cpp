@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <cmath>
 
-#include "../state/StateTestSupport.h"
+#include "../decoding/StateTestSupport.h"
 #include "panes/LogRequestSchedule.h"
 #include "panes/PositionTrace.h"
 #include "panes/SkyGeometry.h"

@@ -6,7 +6,7 @@
 #include <QRandomGenerator>
 #include <limits>
 
-#include "../commands/TestDoubles.h"
+#include "../core/TestDoubles.h"
 #include "CommandInputParser.h"
 #include "RDX3/Q17RadioBoard.h"
 #include "RDX3/RDX3Codec.h"

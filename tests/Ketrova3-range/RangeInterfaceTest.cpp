@@ -1,6 +1,6 @@
 // DecodeNovatelRange, GetBinary and ClearVormEpoch as the program calls them: through the library
 // opened by path and its class object, with the signal mask set through SetParameter. Missing
-// arguments of these methods are in the table of tests/ketrova/InterfaceMethodsTest.cpp.
+// arguments of these methods are in the table of tests/Ketrova3/InterfaceMethodsTest.cpp.
 
 #include <cstring>
 #include <memory>
@@ -109,7 +109,7 @@ TEST_F(RangeInterfaceTest, AcceptsEachRangeMessageAndRejectsAnUnexpectedId)
 TEST_F(RangeInterfaceTest, GetBinaryWritesTwentyCountingBytesAndNothingBeyond)
 {
     // Buffers on the heap, so that a write past an exactly sized buffer is caught by the sanitizer.
-    // Missing arguments: tests/ketrova/InterfaceMethodsTest.cpp.
+    // Missing arguments: tests/Ketrova3/InterfaceMethodsTest.cpp.
     for (const std::size_t size : {std::size_t{20}, std::size_t{24}, std::size_t{32}}) {
         SCOPED_TRACE(size);
         std::vector<std::uint8_t> out(size, 0xEE);

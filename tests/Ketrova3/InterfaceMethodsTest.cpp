@@ -1,6 +1,6 @@
 // The interface methods of the three classes as the program calls them: the compatibility handshake,
 // the parameters, the small fixed behaviours, missing arguments, and the slot order of each interface
-// table. GetBinary and ClearVormEpoch are tested with range decoding (tests/ketrova-range).
+// table. GetBinary and ClearVormEpoch are tested with range decoding (tests/Ketrova3-range).
 
 #include <array>
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../spp/TestObsFile.h"
+#include "TestObsFile.h"
 #include "KetrovaFixture.h"
 #include "ReaderTestFiles.h"
 #include "gnss/BinaryFrameScanner.h"
