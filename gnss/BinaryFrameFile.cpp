@@ -27,8 +27,18 @@ bool BinaryFrameFile::fill(std::size_t need) {
   return m_end - m_position >= need;
 }
 
+bool BinaryFrameFile::giveBackIfBad() {
+  if (!m_unchecked) return false;
+  m_unchecked = false;
+  if (crc32(m_buffer.data() + m_lastStart, m_lastLength) == 0) return false;
+  m_position = m_lastStart + 1;
+  ++m_rejected;
+  return true;
+}
+
 bool BinaryFrameFile::next(std::span<const std::uint8_t>& frame) {
   using Probe = BinaryFrameScanner::Probe;
+  m_unchecked = false;
   for (;;) {
     if (!fill(1)) return false;
     const std::uint8_t* p = m_buffer.data() + m_position;
@@ -41,7 +51,7 @@ bool BinaryFrameFile::next(std::span<const std::uint8_t>& frame) {
       continue;
     }
     std::size_t length = 0;
-    Probe probe = BinaryFrameScanner::probe(p, m_end - m_position, m_limits, length);
+    Probe probe = BinaryFrameScanner::probe(p, m_end - m_position, m_limits, length, false);
     while (probe == Probe::NeedMore) {
       // A frame cut short by the end of the file is given up like any bad one.
       if (!fill(length)) {
@@ -49,14 +59,19 @@ bool BinaryFrameFile::next(std::span<const std::uint8_t>& frame) {
         break;
       }
       p = m_buffer.data() + m_position;
-      probe = BinaryFrameScanner::probe(p, m_end - m_position, m_limits, length);
+      probe = BinaryFrameScanner::probe(p, m_end - m_position, m_limits, length, false);
     }
+    const bool deferred = probe == Probe::Frame && m_deferred && m_deferred(le::u16(p + 4));
+    if (probe == Probe::Frame && !deferred && crc32(p, length) != 0) probe = Probe::NotFrame;
     if (probe == Probe::NotFrame) {
       ++m_position;
       ++m_rejected;
       continue;
     }
     frame = std::span<const std::uint8_t>(p, length);
+    m_unchecked = deferred;
+    m_lastStart = m_position;
+    m_lastLength = length;
     m_position += length;
     return true;
   }

@@ -28,6 +28,13 @@ class BinaryFrameFile {
   // Bytes passed over outside frames.
   std::uint64_t rejectedBytes() const { return m_rejected; }
 
+  // Frames whose identifier `deferred` accepts are handed out before their CRC is checked, for a
+  // reader whose decoder checks it anyway (the library's range decoder): a frame it refuses goes
+  // through giveBackIfBad(), which takes it back if its CRC fails, and the search goes on one byte
+  // after its first sync byte as for any bad frame.
+  void deferCrc(bool (*deferred)(std::uint16_t id)) { m_deferred = deferred; }
+  bool giveBackIfBad();
+
  private:
   // At least `need` bytes from m_position on, unless the file ends first.
   bool fill(std::size_t need);
@@ -39,6 +46,9 @@ class BinaryFrameFile {
   std::size_t m_position = 0, m_end = 0;
   std::uint64_t m_read = 0, m_rejected = 0;
   bool m_atEnd = false;
+  bool (*m_deferred)(std::uint16_t) = nullptr;
+  bool m_unchecked = false;  // the last frame handed out is one whose CRC was deferred
+  std::size_t m_lastStart = 0, m_lastLength = 0;
 };
 
 }  // namespace gnss

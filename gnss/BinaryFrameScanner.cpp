@@ -60,7 +60,7 @@ bool BinaryFrameScanner::finish(std::uint8_t* buf) {
 }
 
 BinaryFrameScanner::Probe BinaryFrameScanner::probe(const std::uint8_t* p, std::size_t available,
-                                                    const FrameLimits& limits, std::size_t& length) {
+                                                    const FrameLimits& limits, std::size_t& length, bool checkCrc) {
   if (available == 0 || p[0] != 0xAA) return Probe::NotFrame;
   auto need = [&](std::size_t n) {
     length = n;
@@ -75,7 +75,7 @@ BinaryFrameScanner::Probe BinaryFrameScanner::probe(const std::uint8_t* p, std::
   const std::uint32_t body = le::u16(p + 8);
   if (!headerFits(header, body, limits)) return Probe::NotFrame;
   if (need(std::size_t{header} + body + 4)) return Probe::NeedMore;
-  return crc32(p, length) == 0 ? Probe::Frame : Probe::NotFrame;
+  return !checkCrc || crc32(p, length) == 0 ? Probe::Frame : Probe::NotFrame;
 }
 
 }  // namespace gnss

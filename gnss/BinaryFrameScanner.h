@@ -106,7 +106,9 @@ class BinaryFrameScanner {
 
   // A frame at the start of p[0, available): Frame (its length in `length`), NotFrame (move on one
   // byte), or NeedMore (`length` bytes are needed to tell; at the end of the input that is NotFrame).
-  static Probe probe(const std::uint8_t* p, std::size_t available, const FrameLimits& limits, std::size_t& length);
+  // Without `checkCrc` a frame is one by its lengths alone, for a caller that checks the CRC itself.
+  static Probe probe(const std::uint8_t* p, std::size_t available, const FrameLimits& limits, std::size_t& length,
+                     bool checkCrc = true);
 
  private:
   enum class Step { Frame, BadFrame, GiveUp, Exhausted };

@@ -230,6 +230,8 @@ bool CObsFile::openForReading() {
       m_frameStart = banner ? n : 0;
       std::fseek(m_file, static_cast<long>(m_frameStart), SEEK_SET);
       m_frames = std::make_unique<gnss::BinaryFrameFile>(m_file, kRawFrameLimits, kBufferSize);
+      // Range logs are most of a raw file: the library checks their CRC as it decodes them.
+      m_frames->deferCrc([](std::uint16_t id) { return id == 43 || id == 140; });
     }
   }
   m_current.clear();
@@ -261,6 +263,8 @@ bool CObsFile::decodeRange(const FrameView& frame) {
       throw;
     }
   }
+  // Not accepted: a frame with a bad CRC was never a frame, and the search goes on inside it.
+  if (result != 1 && m_frames) m_frames->giveBackIfBad();
   return result == 1 && timeStatusFine(frame[13]);
 }
 

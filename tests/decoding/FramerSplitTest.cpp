@@ -119,8 +119,9 @@ Messages byteByByte(const Bytes& in, const std::vector<std::size_t>&) {
 }
 
 // A file frame reader as the conversion's and the library's raw readers run it, reading the
-// file in blocks of the first cut's size.
-Messages fileFrames(const Bytes& in, std::size_t block, const gnss::FrameLimits& limits) {
+// file in blocks of the first cut's size. With `deferRange`, as the conversion runs it: range logs
+// come unchecked and a decoder that checks their CRC gives back the bad ones.
+Messages fileFrames(const Bytes& in, std::size_t block, const gnss::FrameLimits& limits, bool deferRange = false) {
   QTemporaryDir dir;
   const QString path = dir.filePath("in.raw");
   QFile f(path);
@@ -131,8 +132,10 @@ Messages fileFrames(const Bytes& in, std::size_t block, const gnss::FrameLimits&
   EXPECT_NE(file, nullptr);
   Messages out;
   gnss::BinaryFrameFile frames(file, limits, block);
+  if (deferRange) frames.deferCrc([](std::uint16_t id) { return id == 43 || id == 140; });
   std::span<const std::uint8_t> frame;
-  while (frames.next(frame)) out.emplace_back(frame.begin(), frame.end());
+  while (frames.next(frame))
+    if (!frames.giveBackIfBad()) out.emplace_back(frame.begin(), frame.end());
   if (file) std::fclose(file);
   return out;
 }
@@ -168,7 +171,7 @@ const Reader kReaders[] = {
     {"raw-file scanner", byteByByte<CRawFormat, &CRawFormat::nextByte>, false},
     {"conversion file scanner",
      [](const Bytes& in, const std::vector<std::size_t>& cuts) {
-       return fileFrames(in, cuts[0], CObsFile::kRawFrameLimits);
+       return fileFrames(in, cuts[0], CObsFile::kRawFrameLimits, /*deferRange=*/true);
      }},
     {"library observation reader",
      [](const Bytes& in, const std::vector<std::size_t>& cuts) {
