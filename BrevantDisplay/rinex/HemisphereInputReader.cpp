@@ -127,7 +127,7 @@ int HemisphereInputReader::decodeFrame(std::span<const std::uint8_t> frame, bool
   std::uint16_t size = 0;
   std::int32_t result = 0;
   m_s.decode->DecodeHemisphereData(frame.data(), static_cast<std::uint16_t>(frame.size()),
-                                 reinterpret_cast<std::uint8_t*>(m_out.get()), &size, &result);
+                                     reinterpret_cast<std::uint8_t*>(m_out.get()), &size, &result);
   if (result != 1) return -1;
   if (block == 95) {
     if (size != sizeof(tag_ServerEphemeris)) return -1;
