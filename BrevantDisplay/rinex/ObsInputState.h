@@ -38,10 +38,6 @@ class ObsInputState {
   bool hasApproxPosition() const { return approx.B != 0.0 || approx.L != 0.0 || approx.H != 0.0; }
   // The end of a scan: start, end and mean interval from the first and last epoch.
   void setEpochSpan(double firstT, int firstEpochWeek, double lastT, int lastEpochWeek);
-  // The receiver's IONUTC log (body of `length` bytes): the first complete one counts.
-  void noteIonUtcLog(const std::uint8_t* body, std::size_t length, int headerWeek, double headerSeconds);
-  // A header line of a RINEX 2 or 3 navigation file: GPS ionosphere, UTC, leap seconds.
-  void noteNavigationHeaderLine(const std::string& line);
   // GPS - UTC from the leap-second table at this time, unless given by the data.
   void settleLeapSeconds(int week, double sow);
 

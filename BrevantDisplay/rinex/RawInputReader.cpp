@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Ketrova3/IReceiverDecode.h"
 #include "gnss/BinaryFrameFile.h"
 #include "gnss/GpsTime.h"
+#include "gnss/LeapSeconds.h"
 #include "gnss/LittleEndian.h"
 #include "rinex/ObsInputState.h"
 #include "gnss/ApproxPosition.h"
@@ -125,7 +127,7 @@ int RawInputReader::scan(int markerNameMethod) {
           m_s.bdsI[band] = true;
         }
       } else if (id == 8) {
-        m_s.noteIonUtcLog(b, bodyLength, headerWeek, le::u32(frame.data() + 16) / 1000.0);
+        noteIonUtcLog(b, bodyLength, headerWeek, le::u32(frame.data() + 16) / 1000.0);
       } else if (id == 106) {
         ++m_s.meteoB;
       } else if (id == 108) {
@@ -370,5 +372,32 @@ int RawInputReader::handleRawFrame(const FrameView& frame, double& t, bool scann
     }
     default:
       return -1;
+  }
+}
+
+void RawInputReader::noteIonUtcLog(const std::uint8_t* b, std::size_t length, int headerWeek, double headerSeconds) {
+  // The first complete log counts, as the navigation header holds one set.
+  if (m_s.gpsIonoUtc.valid || length < 104) return;
+  COrbit::IonoUtcSet s;
+  for (int i = 0; i < 4; ++i) {
+    s.alpha[i] = le::f64(b + 8 * i);
+    s.beta[i] = le::f64(b + 32 + 8 * i);
+  }
+  s.w = le::u32(b + 64);
+  s.t = le::u32(b + 68);
+  s.a0 = le::f64(b + 72);
+  s.a1 = le::f64(b + 80);
+  s.valid = true;
+  for (double v : {s.alpha[0], s.alpha[1], s.alpha[2], s.alpha[3], s.beta[0], s.beta[1], s.beta[2], s.beta[3], s.a0, s.a1})
+    if (!std::isfinite(v)) return;
+  m_s.gpsIonoUtc = s;
+  gnss::UtcLeapParameters p;
+  p.weekLsf = static_cast<int>(le::u32(b + 88) & 0xFFFF);
+  p.dayNumber = static_cast<int>(le::u32(b + 92) & 0xFF);
+  p.deltaTls = le::i32(b + 96);
+  p.deltaTlsf = le::i32(b + 100);
+  if (const auto leap = gnss::leapSecondsFromUtcMessage(p, {headerWeek, headerSeconds})) {
+    m_s.leapSeconds = *leap;
+    m_s.leapReceived = true;
   }
 }

@@ -40,6 +40,8 @@ class RawInputReader : public IObsInputReader {
   bool decodeRange(const FrameView& frame);
   // Handles one frame; answers the record code it stands for (or -1 for a frame that is passed over).
   int handleRawFrame(const FrameView& frame, double& t, bool scanning);
+  // The receiver's IONUTC log (body of `length` bytes): ionosphere and UTC parameters, leap seconds.
+  void noteIonUtcLog(const std::uint8_t* body, std::size_t length, int headerWeek, double headerSeconds);
 
   ObsInputState& m_s;
   ObsInputFile m_file;

@@ -264,7 +264,7 @@ void RinexInputReader::collectNavigationFiles() {
   int version = 1;
   bool headerDone = false;
   while (readLine(line)) {
-    m_s.noteNavigationHeaderLine(line);
+    noteNavigationHeaderLine(line);
     if (label(line).find("RINEX VERSION / TYPE") != std::string::npos) version = std::atoi(line.c_str());
     if (label(line).find("END OF HEADER") != std::string::npos) {
       headerDone = true;
@@ -524,5 +524,56 @@ int RinexInputReader::readRecord(double& t) {
     }
     if (!(t >= 0.0 && t <= 604800.0)) return -1;  // passed over: the next epoch is read
     return kRecordEpoch;
+  }
+}
+
+void RinexInputReader::noteNavigationHeaderLine(const std::string& line) {
+  // A column of a line that may be shorter than the format wants (empty past its end).
+  auto column = [](const std::string& l, std::size_t from, std::size_t width) {
+    return from < l.size() ? l.substr(from, width) : std::string();
+  };
+  // GPS ionosphere and UTC values of a RINEX 2 or 3 navigation header.
+  const std::string l = label(line);
+  auto numbers = [&](std::size_t from, std::size_t width, int n, double* out) {
+    const std::string text = gnss::navExponentsToE(line);
+    for (int i = 0; i < n; ++i) {
+      if (from + (i + 1) * width > text.size()) return false;
+      char* end = nullptr;
+      const std::string field = text.substr(from + i * width, width);
+      out[i] = std::strtod(field.c_str(), &end);
+      if (end == field.c_str()) return false;
+    }
+    return true;
+  };
+  // Version 2 labels its lines ("ION ALPHA"), version 3 names the set in the line ("GPSA ").
+  const bool alpha = l.rfind("ION ALPHA", 0) == 0 || (l.rfind("IONOSPHERIC CORR", 0) == 0 && line.rfind("GPSA", 0) == 0);
+  const bool beta = l.rfind("ION BETA", 0) == 0 || (l.rfind("IONOSPHERIC CORR", 0) == 0 && line.rfind("GPSB", 0) == 0);
+  const std::size_t from = line.rfind("GPS", 0) == 0 ? 5 : 2;
+  if (alpha) {
+    if (numbers(from, 12, 4, m_s.gpsIonoUtc.alpha)) m_s.gpsIonoUtc.valid = true;
+  } else if (beta) {
+    numbers(from, 12, 4, m_s.gpsIonoUtc.beta);
+  } else if (l.rfind("DELTA-UTC", 0) == 0) {
+    double a[2] = {};
+    if (numbers(3, 19, 2, a)) {
+      m_s.gpsIonoUtc.a0 = a[0];
+      m_s.gpsIonoUtc.a1 = a[1];
+      m_s.gpsIonoUtc.t = std::atof(column(line, 41, 9).c_str());
+      m_s.gpsIonoUtc.w = std::atof(column(line, 50, 9).c_str());
+    }
+  } else if (l.rfind("TIME SYSTEM CORR", 0) == 0 && line.rfind("GPUT", 0) == 0) {
+    double a[2] = {};
+    if (numbers(5, 17, 1, a) && numbers(22, 16, 1, a + 1)) {
+      m_s.gpsIonoUtc.a0 = a[0];
+      m_s.gpsIonoUtc.a1 = a[1];
+      m_s.gpsIonoUtc.t = std::atof(column(line, 38, 7).c_str());
+      m_s.gpsIonoUtc.w = std::atof(column(line, 45, 5).c_str());
+    }
+  } else if (l.rfind("LEAP SECONDS", 0) == 0) {
+    const int leap = std::atoi(column(line, 0, 6).c_str());
+    if (leap > 0 && leap < 64) {
+      m_s.leapSeconds = leap;
+      m_s.leapReceived = true;
+    }
   }
 }

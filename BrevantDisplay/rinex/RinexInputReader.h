@@ -47,6 +47,8 @@ class RinexInputReader : public IObsInputReader {
   bool readLine(std::string& line);
   // The RINEX navigation file beside the observation file, else a raw ".cnb" file of the same name.
   void collectNavigationFiles();
+  // A header line of a RINEX 2 or 3 navigation file: GPS ionosphere, UTC, leap seconds.
+  void noteNavigationHeaderLine(const std::string& line);
 
   ObsInputState& m_s;
   RecordingReaderFactory m_recordingReader;
