@@ -21,6 +21,7 @@ CSerialSocket::~CSerialSocket() {
 void CSerialSocket::connectToHost(const QString& host, quint16 port) {
   m_connecting = true;
   m_connectedFlag = false;
+  m_lostReason.clear();
   m_socket.connectToHost(host, port);
 }
 
@@ -51,6 +52,7 @@ void CSerialSocket::onError(QAbstractSocket::SocketError error) {
     return;
   }
   // Errors on an established connection end in disconnected(), which the owner is told about.
+  if (error != QAbstractSocket::RemoteHostClosedError) m_lostReason = m_socket.errorString();
 }
 
 void CSerialSocket::onReadyRead() {

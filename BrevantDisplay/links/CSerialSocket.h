@@ -39,6 +39,9 @@ class CSerialSocket : public QObject, public IReceiverLink {
   // The connected flag: set when the connect result is known (also on failure, as the owner is told),
   // cleared when the peer closes.
   bool connectedFlag() const { return m_connectedFlag; }
+  // Why an established connection ended: empty when the peer closed it in order, else the socket's
+  // error text (a reset connection is a failure, not the end of the stream).
+  const QString& lostReason() const { return m_lostReason; }
 
   // IReceiverLink: sends once (QTcpSocket queues what the system does not take at once).
   bool write(const std::uint8_t* data, std::size_t length) override;
@@ -57,4 +60,5 @@ class CSerialSocket : public QObject, public IReceiverLink {
   ConnectHandler m_onConnect;
   DataHandler m_onData;
   std::function<void()> m_onClosed;
+  QString m_lostReason;
 };

@@ -74,6 +74,8 @@ bool ToolLink::openSerial(const LinkAddress& address, QString* error, SerialStar
   return true;
 }
 
+QString ToolLink::lostReason() const { return m_tcp ? m_tcp->lostReason() : QString(); }
+
 void ToolLink::closed() {
   // Told from inside the link's own notification: act once it has returned.
   if (m_onClosed) QTimer::singleShot(0, QCoreApplication::instance(), [handler = m_onClosed] { handler(); });

@@ -32,6 +32,8 @@ class ToolLink {
   void attachTo(MainFrameCore& frame) const;
   // Connected (TCP) or open (serial).
   bool isUp() const;
+  // Why a TCP connection ended: empty when the peer closed it in order.
+  QString lostReason() const;
   // Called once when the peer closes the connection or the device is lost.
   void setClosedHandler(std::function<void()> handler) { m_onClosed = std::move(handler); }
   void close();

@@ -122,7 +122,9 @@ int readTcp(const QString& target, int seconds, MainFrameCore& frame) {
   while (!closed && link.isUp() && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
                                     deadline.isForever() ? 100 : static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
+  const QString lost = link.lostReason();
   link.close();
+  if (!lost.isEmpty()) return fail(QStringLiteral("reading from %1:%2 failed: %3").arg(address.host).arg(address.port).arg(lost));
   return 0;
 }
 
