@@ -3,6 +3,8 @@
 // import of a one-hour recording, and the attitude smoothing of the simulator's baseline truth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -269,8 +271,14 @@ TEST_F(SimulatorPanes, OneHourRecordingImportKeepsTheWindowPainting) {
     if (progress.isEmpty() || progress.last() != dialog->progressText()) progress << dialog->progressText();
   }
   QTRY_COMPARE_WITH_TIMEOUT(dialog->lastMessage(), QStringLiteral("Import finished."), 5000);
+  if (progress.last() != dialog->progressText()) progress << dialog->progressText();
   EXPECT_GE(counter.paints, 2) << "the pane was not repainted during the import";
-  EXPECT_GE(progress.size(), 2) << qPrintable(progress.join(' '));
+  // The label follows the import on a 300 ms timer: an import lasting a few of its periods shows a
+  // value between the start and 100%; a fast machine may finish before the first one.
+  const auto between = std::count_if(progress.cbegin(), progress.cend(), [](const QString& t) {
+    return t.endsWith(QLatin1Char('%')) && t != QLatin1String("0.00%") && t != QLatin1String("100.00%");
+  });
+  if (loop.elapsed() > 2000) EXPECT_GE(between, 1) << qPrintable(progress.join(' '));
   EXPECT_EQ(dialog->progressText(), QStringLiteral("100.00%"));
   std::printf("import: %lld ms, longest event-loop pause %lld ms, %d repaints\n",
               static_cast<long long>(loop.elapsed()), static_cast<long long>(longest), counter.paints);
