@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "DemoSimulator.h"
+#include "platform/ProcessPrivileges.h"
 #include "platform/TerminationSignals.h"
 
 #include "CBrevantDisplayApp.h"
@@ -70,6 +71,11 @@ int takeScreenshot(CBrevantDisplayApp& app, const QCommandLineParser& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // As root the web engine cannot start its sandbox and aborts the process as the world map opens
+  // (field laptops and build machines often run as root): it runs without the sandbox there. The
+  // page loads nothing from the network unless the user turns an online tile layer on.
+  if (runsAsSystemAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // The world map's web engine shares one GL context with the windows; set before the application.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   CBrevantDisplayApp app(argc, argv);

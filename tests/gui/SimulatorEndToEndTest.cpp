@@ -31,6 +31,7 @@
 #include "gui/MessageStatisticsModel.h"
 #include "links/CLinkSetupDlg.h"
 #include "links/ITimer.h"
+#include "platform/ProcessPrivileges.h"
 
 namespace {
 
@@ -367,6 +368,32 @@ TEST(Demo, RunsTheBundledSimulatorAndLeavesNoProcessBehind) {
   QFile f(userFile);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), userSettings);
+}
+
+// Started by the administrator (root: many field laptops and build machines), the program opens the
+// world map's web engine, which cannot sandbox itself there, without being ended by it.
+TEST(Program, OpensTheWorldMapWhenStartedByTheAdministrator) {
+  if (!runsAsSystemAdministrator()) GTEST_SKIP() << "needs the administrator";
+  ASSERT_TRUE(QFileInfo::exists(kProgram));
+  QTemporaryDir home;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));  // as a user's desktop starts it
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+  // The web engine frees one of its own objects by a base without a virtual destructor.
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":new_delete_type_mismatch=0"));
+  QProcess program;
+  program.setProcessEnvironment(env);
+  const QString panes = home.filePath(QStringLiteral("panes"));
+  ASSERT_TRUE(QDir().mkpath(panes));
+  program.start(kProgram, {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("main.png")),
+                           QStringLiteral("--panes"), panes});
+  ASSERT_TRUE(program.waitForFinished(120000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+  EXPECT_TRUE(QFileInfo::exists(QDir(panes).filePath(QStringLiteral("map-view.png"))));
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+#ifdef _WIN32
+#include "platform/ProcessPrivileges.h"
+
+bool runsAsSystemAdministrator() { return false; }
+#endif
