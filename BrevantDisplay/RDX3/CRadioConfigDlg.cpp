@@ -13,7 +13,7 @@
 
 CRadioConfigDlg::CRadioConfigDlg(CDownloadManager* answers, Writer write, IPrompt* prompt, QWidget* parent)
     : QDialog(parent), m_answers(answers), m_write(std::move(write)), m_prompt(prompt) {
-  setWindowTitle(QString::fromUtf8("电台板设置"));
+  setWindowTitle(tr("Radio Board Settings"));
   m_protocol = new QComboBox(this);
   m_protocol->addItems({"MAC (Medium Access Control)", "TT450S (Trimble)", "Transparent", "South Survey"});
   m_status = new QComboBox(this);
@@ -27,14 +27,14 @@ CRadioConfigDlg::CRadioConfigDlg(CDownloadManager* answers, Writer write, IPromp
   m_frequency->setRange(0, 9999);
   m_frequency->setSuffix(QStringLiteral(" MHz"));
   auto* form = new QFormLayout;
-  form->addRow(QString::fromUtf8("协议"), m_protocol);
-  form->addRow(QString::fromUtf8("状态"), m_status);
-  form->addRow(QString::fromUtf8("频率范围"), m_range);
-  form->addRow(QString::fromUtf8("频率"), m_frequency);
-  form->addRow(QString::fromUtf8("功率"), m_power);
-  auto* applyButton = new QPushButton(QString::fromUtf8("应用"), this);
-  auto* refreshButton = new QPushButton(QString::fromUtf8("刷新"), this);
-  auto* quitButton = new QPushButton(QString::fromUtf8("退出"), this);
+  form->addRow(tr("Protocol"), m_protocol);
+  form->addRow(tr("Status"), m_status);
+  form->addRow(tr("Frequency Range"), m_range);
+  form->addRow(tr("Frequency"), m_frequency);
+  form->addRow(tr("Power"), m_power);
+  auto* applyButton = new QPushButton(tr("Apply"), this);
+  auto* refreshButton = new QPushButton(tr("Refresh"), this);
+  auto* quitButton = new QPushButton(tr("Exit"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(applyButton);
   buttons->addWidget(refreshButton);

@@ -1,6 +1,5 @@
 #include "core/MainFrameCore.h"
 
-
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
 #include "decoding/CLogManager.h"

@@ -251,6 +251,45 @@ Utility for surveying-grade GNSS receivers.</source>
     </message>
 </context>
 <context>
+    <name>CRadioConfigDlg</name>
+    <message>
+        <source>Radio Board Settings</source>
+        <translation>电台板设置</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>协议</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Frequency Range</source>
+        <translation>频率范围</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>频率</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>功率</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
     <name>MessageStatisticsModel</name>
     <message>
         <source>Name</source>
