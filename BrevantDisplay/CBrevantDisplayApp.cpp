@@ -5,6 +5,7 @@
 #include "CMainFrame.h"
 #include "gui/ReceiverConfigurationCommands.h"
 #include "gui/TerminalPlugin.h"
+#include "terminal/WorkmodeFolders.h"
 
 CBrevantDisplayApp::CBrevantDisplayApp(int& argc, char** argv) : QApplication(argc, argv) {
   // Settings root "Brevant Solution" (the registry key on Windows, the native file elsewhere).
@@ -33,6 +34,8 @@ bool CBrevantDisplayApp::initInstance(bool show) {
   m_language = AppSettings(m_scope).language();
   if (m_language == 1) m_chineseLoaded = loadChinese(m_programTexts, m_toolkitTexts);
 
+  // A new user's work-mode and run-log folders, with the shipped work modes on the first start.
+  WorkmodeFolders::prepare();
   m_frame = std::make_unique<CMainFrame>(nullptr, m_language, nullptr, m_scope);
   TerminalPlugin::install(m_frame.get());
   m_frame->resize(1280, 800);

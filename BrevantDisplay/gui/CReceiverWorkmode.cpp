@@ -16,13 +16,14 @@
 #include "gui/DialogWorkmodePrompt.h"
 #include "links/QtTimerFactory.h"
 #include "platform/IPrompt.h"
+#include "terminal/WorkmodeFolders.h"
 #include "terminal/WorkmodeScriptEngine.h"
 
 CReceiverWorkmode::CReceiverWorkmode(MainFrameCore* frame, CBrevantDisplayDoc* document, const Options& options,
                                      QWidget* parent)
     : QDialog(parent), m_frame(frame), m_options(options) {
   setWindowTitle(QStringLiteral("接收机工作模式"));
-  if (m_options.workingDirectory.isEmpty()) m_options.workingDirectory = QDir::currentPath();
+  if (m_options.workingDirectory.isEmpty()) m_options.workingDirectory = WorkmodeFolders::prepare();
   m_dialogs = std::make_unique<DialogWorkmodePrompt>(this);
   m_positions = std::make_unique<DocumentPositionSource>(document);
   WorkmodeScriptEngine::Services s;

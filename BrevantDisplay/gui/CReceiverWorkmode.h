@@ -26,7 +26,8 @@ class CReceiverWorkmode : public QDialog {
   Q_OBJECT
  public:
   struct Options {
-    QString workingDirectory;             // "" for the current directory
+    // The folder holding "workmodes" and "log"; "" for the user's (WorkmodeFolders::prepare).
+    QString workingDirectory;
     IWorkmodePrompt* prompt = nullptr;    // nullptr: the set-up dialogs and message boxes
     IPrompt* questions = nullptr;         // the delete question; nullptr: a message box
     ITimerFactory* timers = nullptr;      // nullptr: real timers

@@ -350,4 +350,11 @@ Utility for surveying-grade GNSS receivers.</source>
         <translation>未知接收机</translation>
     </message>
 </context>
+<context>
+    <name>WorkmodeScriptEngine</name>
+    <message>
+        <source>Run log: %1</source>
+        <translation>运行日志：%1</translation>
+    </message>
+</context>
 </TS>

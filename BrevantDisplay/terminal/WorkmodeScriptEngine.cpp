@@ -1,5 +1,6 @@
 #include "WorkmodeScriptEngine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 
@@ -225,6 +226,7 @@ WorkmodeScriptEngine::Outcome WorkmodeScriptEngine::execute(Pending& p) {
       if (!c) return missingValue(QStringLiteral("the rover set-up"), missing);
       return sendResolved(p, WorkmodeCommandBuilder::rover(*c));
     }
+    case Kind::Comment: return Outcome::Done;
     case Kind::UnknownZet:
       ++m_skipped;
       notice(QStringLiteral("Line %1: unknown script command, not sent: %2").arg(p.number).arg(shown(line)));
@@ -276,6 +278,9 @@ WorkmodeScriptEngine::Outcome WorkmodeScriptEngine::openRunLog(const QString& li
   const QString path = folder + QLatin1Char('/') + (safe.isEmpty() ? name : safe);
   bool opened = false;
   if (!safe.isEmpty()) {
+    // A new user has no "log" folder yet; without it the run log could not open and the work
+    // mode would end at its first line.
+    QDir().mkpath(folder);
     m_runLog.setFileName(path);
     // Binary append: the entries keep the CR LF of the text sent.
     opened = m_runLog.open(QIODevice::WriteOnly | QIODevice::Append);
@@ -289,6 +294,9 @@ WorkmodeScriptEngine::Outcome WorkmodeScriptEngine::openRunLog(const QString& li
     m_failReason = text;
     return Outcome::Abort;
   }
+  // Told to the operator only: the run log itself starts with the first command sent.
+  if (m_onNotice)
+    m_onNotice(QCoreApplication::translate("WorkmodeScriptEngine", "Run log: %1").arg(QDir::toNativeSeparators(path)));
   return Outcome::Done;
 }
 

@@ -56,6 +56,7 @@ WorkmodeScriptParser::Lines WorkmodeScriptParser::split(const QString& text) {
 }
 
 WorkmodeScriptParser::Kind WorkmodeScriptParser::classify(const QString& line) {
+  if (line.startsWith(QLatin1Char('#'))) return Kind::Comment;
   const QString lower = line.toLower();
   for (const Prefix& p : kPrefixes)
     if (lower.startsWith(QLatin1String(p.text))) return p.kind;
@@ -136,5 +137,6 @@ QString WorkmodeScriptParser::refusal(const QString& line) {
 QString WorkmodeScriptParser::kindName(Kind kind) {
   for (const Prefix& p : kPrefixes)
     if (p.kind == kind) return QString::fromLatin1(p.text);
+  if (kind == Kind::Comment) return QStringLiteral("#");
   return kind == Kind::UnknownZet ? QStringLiteral("zet") : QStringLiteral("send");
 }

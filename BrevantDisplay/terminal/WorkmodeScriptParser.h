@@ -7,8 +7,10 @@
 class WorkmodeScriptParser {
  public:
   // What a line does, by its prefix (tested in this order on a lower-case copy of the line).
+  // A line starting with "#" is a comment for the reader of the script (the shipped work modes explain
+  // their commands so): never sent, nothing to do.
   enum class Kind { Log, Msg, Ask, Wait, FixPosition, PjkPara, ComPort, BaudRate, Output, Base, Rover,
-                    UnknownZet, Send };
+                    UnknownZet, Send, Comment };
 
   struct Lines {
     QStringList lines;    // each ends in CR LF, leading white space removed, empty lines skipped

@@ -107,7 +107,11 @@ TEST_F(Package, InstalledLayout) {
                              "/usr/bin/melvane-log", "/usr/lib/melvane/libKetrova3.so", "/usr/share/melvane/Antennas.ini",
                              "/usr/share/applications/melvane.desktop", "/usr/share/icons/hicolor/scalable/apps/melvane.svg",
                              "/usr/lib/udev/rules.d/60-melvane.rules", "/usr/share/doc/melvane/copyright",
-                             "/usr/share/doc/melvane/changelog.gz"};
+                             "/usr/share/doc/melvane/changelog.gz",
+                             // the work modes copied to a new user's folder
+                             "/usr/share/melvane/workmodes/Static logging.txt",
+                             "/usr/share/melvane/workmodes/Base station RTCM3 radio.txt",
+                             "/usr/share/melvane/workmodes/Rover NTRIP.txt"};
   for (const QString& f : files) EXPECT_TRUE(QFileInfo(s_root + f).isFile()) << f.toStdString();
   if (MELVANE_HAS_GUI) {
     EXPECT_TRUE(QFileInfo(bin("Melvane")).isExecutable());

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,12 +18,14 @@
 #include "ProgramSide.h"
 #include "ScriptedWorkmodePrompt.h"
 #include "SimTestSupport.h"
+#include "CMainFrame.h"
 #include "gui/CReceiverWorkmode.h"
 #include "gui/CWorkmodeEditor.h"
 #include "gui/OutputRowsWidget.h"
 #include "platform/IPrompt.h"
 #include "terminal/CWorkmodeBaseDlg.h"
 #include "terminal/CWorkmodeRoverDlg.h"
+#include "terminal/WorkmodeFolders.h"
 #include "terminal/WorkmodeScriptEngine.h"
 
 namespace {
@@ -41,7 +44,113 @@ class OkPrompt : public IPrompt {
   QStringList asked;
 };
 
+// A user who has never run the program: an empty home (the data and settings folders pointed into
+// it) and "/" as the current directory, as a program started from the desktop has; put back after.
+class NewUser {
+ public:
+  NewUser() : m_cwd(QDir::currentPath()) {
+    for (const char* v : kVars) m_saved.append(qgetenv(v));
+    qputenv("HOME", home().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home() + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home() + QStringLiteral("/.config")).toLocal8Bit());
+    QDir::setCurrent(QStringLiteral("/"));
+  }
+  ~NewUser() {
+    for (int i = 0; i < 3; ++i) qputenv(kVars[i], m_saved[i]);
+    QDir::setCurrent(m_cwd);
+  }
+  QString home() const { return m_home.path(); }
+  QString data() const { return home() + QStringLiteral("/.local/share/Brevant Solution/Melvane"); }
+
+ private:
+  static constexpr const char* kVars[3] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+  QTemporaryDir m_home;
+  QString m_cwd;
+  QList<QByteArray> m_saved;
+};
+
 }  // namespace
+
+TEST(WorkmodeDialog, FirstStartMakesTheFoldersListsTheShippedModesAndApplies) {
+  NewUser user;
+  // What the program does at its start: the work-mode folders, and the window its work folder.
+  EXPECT_EQ(WorkmodeFolders::prepare(), user.data());
+  OkPrompt questions;
+  CMainFrame window(&questions);
+  EXPECT_EQ(window.workFolder(), user.home() + QStringLiteral("/Documents/ZET"));
+  EXPECT_TRUE(QFileInfo(window.workFolder()).isDir());
+  EXPECT_TRUE(QFileInfo(user.data() + QStringLiteral("/workmodes")).isDir());
+  EXPECT_TRUE(QFileInfo(user.data() + QStringLiteral("/log")).isDir());
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/workmodes")));
+
+  const QString capture = QDir(user.home()).filePath(QStringLiteral("capture.bin"));
+  const QString logSet = QDir(user.home()).filePath(QStringLiteral("logset.txt"));
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--capture"), capture,
+                         QStringLiteral("--log-set"), logSet, QStringLiteral("--no-default-logs")}))
+      << sim.errorText().toStdString();
+  ProgramSide program;
+  ASSERT_TRUE(program.connectTo(sim.tcpPort()));
+  ScriptedWorkmodePrompt prompt;
+  CReceiverWorkmode::Options o;  // the dialog as the menu opens it: no folder given
+  o.prompt = &prompt;
+  o.editor = [](QString* name, QString* text) {
+    *name = QStringLiteral("mine");
+    *text = QStringLiteral("zet log mine.txt\r\nlog version\r\n");
+    return true;
+  };
+  CReceiverWorkmode dialog(&program.frame, &program.doc, o);
+  QStringList listed;
+  for (int i = 0; i < dialog.list()->count(); ++i) listed << dialog.list()->item(i)->text();
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("Base station RTCM3 radio"), QStringLiteral("Rover NTRIP"),
+                                 QStringLiteral("Static logging")}));
+  dialog.addMode();
+  EXPECT_EQ(readFile(user.data() + QStringLiteral("/workmodes/mine.txt")), QByteArray("zet log mine.txt\r\nlog version\r\n"));
+  EXPECT_EQ(dialog.list()->count(), 4);
+
+  dialog.selectMode(QStringLiteral("Static logging"));
+  dialog.applyButton()->click();
+  ASSERT_TRUE(ProgramSide::pumpUntil([&] { return !dialog.engine().isApplying(); }, 30000));
+  EXPECT_TRUE(dialog.engine().error().isEmpty()) << dialog.engine().error().toStdString();
+  const QByteArray runLog = readFile(user.data() + QStringLiteral("/log/static.log"));
+  EXPECT_TRUE(runLog.contains(" send ok > log rangeb ontime 1\r\n")) << runLog.data();
+  EXPECT_TRUE(dialog.notices()->toPlainText().contains(QStringLiteral("Run log: ") + user.data() + QStringLiteral("/log/static.log")));
+  EXPECT_EQ(prompt.messages.size(), 1);
+  ProgramSide::pumpUntil([&] { return readFile(logSet).contains("SATMSGB"); });
+  EXPECT_TRUE(readFile(logSet).startsWith("RANGEB - ONTIME 1\n")) << readFile(logSet).data();
+
+  // The added work mode is applied as well, and a second start copies nothing over the user's files.
+  dialog.selectMode(QStringLiteral("mine"));
+  dialog.applyButton()->click();
+  ASSERT_TRUE(ProgramSide::pumpUntil([&] { return !dialog.engine().isApplying(); }, 30000));
+  EXPECT_TRUE(readFile(user.data() + QStringLiteral("/log/mine.txt")).contains("send ok > log version\r\n"));
+  QFile::remove(user.data() + QStringLiteral("/workmodes/Rover NTRIP.txt"));
+  {
+    QFile edited(user.data() + QStringLiteral("/workmodes/Static logging.txt"));
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write("log version\r\n");
+  }
+  EXPECT_EQ(WorkmodeFolders::prepare(), user.data());
+  EXPECT_FALSE(QFileInfo::exists(user.data() + QStringLiteral("/workmodes/Rover NTRIP.txt")));
+  EXPECT_EQ(readFile(user.data() + QStringLiteral("/workmodes/Static logging.txt")), QByteArray("log version\r\n"));
+}
+
+TEST(WorkmodeDialog, WorkModesOfTheCurrentDirectoryAreStillUsed) {
+  NewUser user;
+  QTemporaryDir old;
+  ASSERT_TRUE(QDir(old.path()).mkpath(QStringLiteral("workmodes")));
+  {
+    QFile f(old.filePath(QStringLiteral("workmodes/kept.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("log version\r\n");
+  }
+  ASSERT_TRUE(QDir::setCurrent(old.path()));
+  CReceiverWorkmode dialog(nullptr, nullptr, CReceiverWorkmode::Options());
+  ASSERT_EQ(dialog.list()->count(), 1);
+  EXPECT_EQ(dialog.list()->item(0)->text(), QStringLiteral("kept"));
+  EXPECT_TRUE(QFileInfo(old.filePath(QStringLiteral("log"))).isDir());
+  EXPECT_FALSE(QFileInfo::exists(old.filePath(QStringLiteral("workmodes/Rover NTRIP.txt"))));
+}
 
 TEST(WorkmodeDialog, FolderFilesAndNames) {
   QTemporaryDir dir;

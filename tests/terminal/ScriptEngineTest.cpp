@@ -291,7 +291,12 @@ TEST_F(ScriptEngine, RunLogThatCannotBeOpenedEndsTheApplication) {
   const struct {
     const char* line;
   } cases[] = {{"zet log ..\r\n"}, {"zet log nul\r\n"}, {"zet log missingfolder/x\r\n"}};
-  ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("log")));  // the "log" folder is not created
+  // A file in the place of the "log" folder: the folder cannot be made, no run log opens.
+  ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("log")));
+  {
+    QFile blocker(QDir(dir.path()).filePath(QStringLiteral("log")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
   for (const auto& c : cases) {
     prompt.errors.clear();
     engine->start(QString::fromLatin1(c.line) + QStringLiteral("log version\r\n"));
@@ -302,9 +307,24 @@ TEST_F(ScriptEngine, RunLogThatCannotBeOpenedEndsTheApplication) {
   }
   EXPECT_TRUE(sent.empty());
   // Names from a script never reach outside the log folder.
-  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("log")));
+  ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(QStringLiteral("log"))));
   engine->start(QStringLiteral("zet log ../../escaped.txt\r\nlog version\r\n"));
   runToEnd();
   EXPECT_EQ(QDir(dir.path() + QStringLiteral("/log")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("....escaped.txt")});
   EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("../escaped.txt"))));
+}
+
+TEST_F(ScriptEngine, NotesAreNeverSentAndAMissingLogFolderIsMade) {
+  // A new user's folder: no "log" folder yet.
+  ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("log")));
+  ASSERT_TRUE(engine->start(QStringLiteral("# Static set-up\r\nzet log first.txt\r\n  # indented note\r\n"
+                                           "log version\r\n#log gpgga ontime 1\r\n")));
+  runToEnd();
+  EXPECT_EQ(sent, Bytes{"log version\r\n"});
+  EXPECT_EQ(engine->skippedLines(), 0);
+  EXPECT_EQ(finished, std::vector<bool>{true});
+  EXPECT_EQ(runLog("first.txt"), QByteArray("2026-12-13 06:07:08 send ok > log version\r\n"));
+  // The operator is told where the run log is.
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0], QStringLiteral("Run log: ") + QDir::toNativeSeparators(QDir(dir.path()).filePath(QStringLiteral("log/first.txt"))));
 }

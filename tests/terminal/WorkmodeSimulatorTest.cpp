@@ -30,8 +30,12 @@ struct ToolRun {
   int exitCode = -1;
 };
 
-ToolRun runTool(const QString& tool, const QStringList& args, int timeoutMs = 60000) {
+ToolRun runTool(const QString& tool, const QStringList& args, int timeoutMs = 60000,
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                const QString& workingDirectory = QString()) {
   QProcess p;
+  p.setProcessEnvironment(env);
+  if (!workingDirectory.isEmpty()) p.setWorkingDirectory(workingDirectory);
   p.start(QStringLiteral(MELVANE_BIN_DIR "/") + tool, args);
   ToolRun r;
   if (!p.waitForStarted(10000)) return r;
@@ -208,4 +212,65 @@ TEST_F(WorkmodeSimulator, MelvaneWorkmodeOverASerialDevice) {
   const QByteArray expected = "log com1 gpgga ontime 1\r\ncom  9600\r\n";
   ProgramSide::fileHolds(capture, expected.size());
   EXPECT_EQ(readFile(capture), expected);
+}
+
+// A new user (an empty home, started from "/") applies a shipped work mode by its name: the
+// work-mode and run-log folders are made in the user's data folder, the shipped work modes are
+// copied there, the run log is written there and the tool says where.
+TEST_F(WorkmodeSimulator, NewUserAppliesAShippedWorkModeFromTheRoot) {
+  ASSERT_TRUE(startSim({QStringLiteral("--no-default-logs")})) << sim.errorText().toStdString();
+  const QString home = dir.filePath(QStringLiteral("home"));
+  ASSERT_TRUE(QDir().mkpath(home));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home);
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+  const QString link = QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort());
+  const ToolRun run = runTool(QStringLiteral("melvane-workmode"), {QStringLiteral("Rover NTRIP"), QStringLiteral("--link"), link},
+                              60000, env, QStringLiteral("/"));
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText.toStdString() << run.stdoutText.toStdString();
+
+  const QString data = home + QStringLiteral("/.local/share/Brevant Solution/Melvane");
+  const QStringList shipped = QDir(QStringLiteral(MELVANE_BIN_DIR "/workmodes")).entryList({QStringLiteral("*.txt")}, QDir::Files);
+  ASSERT_EQ(shipped.size(), 3);
+  EXPECT_EQ(QDir(data + QStringLiteral("/workmodes")).entryList({QStringLiteral("*.txt")}, QDir::Files), shipped);
+  const QString runLog = data + QStringLiteral("/log/rover.log");
+  EXPECT_TRUE(run.stderrText.contains(QStringLiteral("Run log: ") + runLog)) << run.stderrText.toStdString();
+  EXPECT_TRUE(readFile(runLog).contains(" send ok > log gpgga ontime 1\r\n")) << readFile(runLog).data();
+  // The notes of the shipped work mode stay with the program; the receiver gets its commands.
+  const QByteArray got = readFile(capture);
+  EXPECT_TRUE(got.startsWith("interfacemode thisport auto auto on\r\nlog gpgga ontime 1\r\n")) << got.data();
+  EXPECT_FALSE(got.contains('#'));
+  EXPECT_TRUE(readFile(logSet).contains("GPGGA")) << readFile(logSet).data();
+  EXPECT_TRUE(run.stdoutText.contains(QStringLiteral("message: Now open"))) << run.stdoutText.toStdString();
+}
+
+// Every shipped work mode runs through the engine to its end against the simulator with the
+// values an operator would give, sends no note and no line the engine passes over.
+TEST_F(WorkmodeSimulator, ShippedWorkModesRunToTheirEnd) {
+  ASSERT_TRUE(startSim({QStringLiteral("--no-default-logs")})) << sim.errorText().toStdString();
+  const QString link = QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort());
+  const QStringList modes = QDir(QStringLiteral(MELVANE_BIN_DIR "/workmodes")).entryList({QStringLiteral("*.txt")}, QDir::Files);
+  ASSERT_EQ(modes.size(), 3);
+  for (const QString& mode : modes) {
+    SCOPED_TRACE(mode.toStdString());
+    const ToolRun run = runTool(QStringLiteral("melvane-workmode"),
+                                {QStringLiteral(MELVANE_BIN_DIR "/workmodes/") + mode, QStringLiteral("--link"), link,
+                                 QStringLiteral("--port"), QStringLiteral("COM2"), QStringLiteral("--baud"),
+                                 QStringLiteral("38400"), QStringLiteral("--position"), QStringLiteral("39.98,116.31,60.5"),
+                                 QStringLiteral("--base"), QStringLiteral("rtcm3"), QStringLiteral("--workdir"), dir.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
+    EXPECT_FALSE(run.stderrText.contains(QStringLiteral("not sent"))) << run.stderrText.toStdString();
+    // What each leaves the receiver doing (the next one starts from there).
+    const QByteArray set = readFile(logSet);
+    const char* expected = mode.startsWith(QLatin1String("Base")) ? "RTCM1033B COM2 ONTIME 5\n"
+                           : mode.startsWith(QLatin1String("Rover")) ? "GPGGA "
+                                                                     : "RANGEB ";
+    EXPECT_TRUE(set.contains(expected)) << set.data();
+  }
+  const QByteArray got = readFile(capture);
+  EXPECT_FALSE(got.contains('#'));
+  EXPECT_TRUE(got.contains("unlogall\r\nfix position 39.980000000 116.310000000 60.500\r\nlog COM2 rtcm1004b ontime 1\r\n"))
+      << got.data();
+  EXPECT_TRUE(got.contains("log rawephemb onchanged\r\n")) << got.data();
 }

@@ -4,12 +4,13 @@
 //
 // Applies a work-mode file to a receiver with the program's script engine, for unattended base
 // stations and set-up scripts: the values the program's dialogs would ask for come from the
-// options. Prints each line as it is sent; writes the run log ("zet log") under DIR/log as the
-// program does; exits 0 when every line was sent, 1 when a line failed or was passed over,
-// 2 for bad options or a link that cannot be opened.
+// options. Prints each line as it is sent; writes the run log ("zet log") where the program does
+// (the user's work-mode folder, or DIR/log) and says where; exits 0 when every line was sent, 1
+// when a line failed or was passed over, 2 for bad options or a link that cannot be opened.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "core/DocumentPositionSource.h"
 #include "core/MainFrameCore.h"
 #include "links/QtTimerFactory.h"
+#include "terminal/WorkmodeFolders.h"
 #include "terminal/WorkmodeScriptEngine.h"
 #include "terminal/WorkmodeStore.h"
 
@@ -36,7 +38,7 @@ int usageError(const QString& text) {
 struct Options {
   QString file;
   LinkAddress link;
-  QString workdir = QDir::currentPath();
+  QString workdir;  // "" until parsed: the program's folder, made when missing
   int timeoutS = 30;
 };
 
@@ -47,7 +49,8 @@ bool parse(const QStringList& args, Options& o, OptionPrompt& prompt, QString& e
   parser.setApplicationDescription(QStringLiteral(
       "Applies a work-mode file to a receiver with the program's script engine. The values the program's\n"
       "dialogs would ask for come from the options; a line that needs one not given fails, naming it.\n"
-      "Prints each line as it is sent and writes the run log (\"zet log\") under DIR/log.\n"
+      "Prints each line as it is sent and writes the run log (\"zet log\") where the program does: in the\n"
+      "\"log\" folder beside the user's work modes (made when missing), or under DIR/log; it says where.\n"
       "Exit status: 0 every line was sent, 1 a line failed or was passed over, 2 bad options or a link\n"
       "that cannot be opened."));
   const QCommandLineOption link(QStringLiteral("link"), QStringLiteral("tcp:HOST:PORT or SERIALDEVICE[@BAUD] (115200 when no rate is given)"),
@@ -68,13 +71,14 @@ bool parse(const QStringList& args, Options& o, OptionPrompt& prompt, QString& e
   const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("\"zet set output\" logs, e.g. gpgga@1,gpgsv@5"),
                                   QStringLiteral("LOG@HZ,..."));
   const QCommandLineOption workdir(QStringLiteral("workdir"),
-                                   QStringLiteral("folder whose \"log\" folder takes the run log (default: current)"),
+                                   QStringLiteral("folder whose \"log\" folder takes the run log (default: the program's)"),
                                    QStringLiteral("DIR"));
   const QCommandLineOption timeout(QStringLiteral("timeout"),
                                    QStringLiteral("give up a line that cannot be sent within S seconds (default 30)"),
                                    QStringLiteral("S"));
   parser.addOptions({link, answer, position, port, baud, base, output, workdir, timeout});
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the work-mode file"));
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QStringLiteral("the work-mode file, or the name of a work mode of the program's list"));
   const ToolCommandLine parsed = parseToolCommandLine(parser, args, "melvane-workmode", error);
   exitNow = parsed == ToolCommandLine::Answered;
   if (parsed != ToolCommandLine::Run) return parsed == ToolCommandLine::Answered;
@@ -128,7 +132,7 @@ bool parse(const QStringList& args, Options& o, OptionPrompt& prompt, QString& e
   }
   if (parser.isSet(base) && !prompt.parseBase(parser.value(base), &error)) return false;
   if (parser.isSet(output) && !prompt.parseOutput(parser.value(output), &error)) return false;
-  if (parser.isSet(workdir)) o.workdir = parser.value(workdir);
+  o.workdir = parser.isSet(workdir) ? parser.value(workdir) : WorkmodeFolders::prepare();
   if (parser.isSet(timeout)) {
     bool ok = false;
     o.timeoutS = parser.value(timeout).toInt(&ok);
@@ -151,6 +155,9 @@ int main(int argc, char** argv) {
   if (!parse(QCoreApplication::arguments(), o, prompt, error, exitNow)) return usageError(error);
   if (exitNow) return 0;
 
+  // A name that is not a file is a work mode of the program's list ("Static logging").
+  const QString listed = QDir(o.workdir).filePath(QStringLiteral("workmodes/") + o.file + QStringLiteral(".txt"));
+  if (!QFileInfo::exists(o.file) && QFileInfo(listed).isFile()) o.file = listed;
   // The file as the work-mode dialog reads it: at most 65,535 bytes, in the system code page.
   QFile in(o.file);
   if (!in.open(QIODevice::ReadOnly)) return usageError(QStringLiteral("cannot read %1: %2").arg(o.file, in.errorString()));
