@@ -11,7 +11,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -24,7 +23,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "CBrevantDisplayView.h"
@@ -42,6 +40,7 @@
 #include "gui/PlaceholderView.h"
 #include "gui/ProjectIcons.h"
 #include "gui/ReceiverMemoryHookup.h"
+#include "gui/WorkFolderPanel.h"
 #include "links/CLinkSetupDlg.h"
 #include "memory/CDownloadManager.h"
 #include "rinex/CRinexToBinexDlg.h"
@@ -349,6 +348,10 @@ void CMainFrame::createActions() {
   makeAction(CmdFileRecordMode, tr("File Record Mode"));
   makeAction(CmdFileRecoverMode, tr("File Recovery Mode"));
   makeAction(CmdRinexToBinex, tr("Rinex > Binex"));
+  // The commands of the Rinex Convert view's toolbar, reachable from the menu as well.
+  makeAction(CmdRinexConvert, tr("Convert to RINEX"));
+  makeAction(CmdRinexSettings, tr("RINEX Settings"));
+  makeAction(CmdAntennas, tr("Antennas"));
 
   m_lookGroup = new QActionGroup(this);
   for (const auto& [command, name] : styleCommands()) {
@@ -389,6 +392,10 @@ void CMainFrame::createMenus() {
   radio->addAction(action(CmdRdx));
 
   QMenu* rinex = menuBar()->addMenu(tr("Rine&x"));
+  rinex->addAction(action(CmdRinexConvert));
+  rinex->addAction(action(CmdRinexSettings));
+  rinex->addAction(action(CmdAntennas));
+  rinex->addSeparator();
   rinex->addAction(action(CmdRinexToBinex));
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
@@ -476,24 +483,14 @@ void CMainFrame::createShortcutsBar() {
   m_shortcutTabs = new QTabWidget(m_shortcuts);
   m_shortcutTabs->setTabPosition(QTabWidget::South);
 
-  m_folders = new QFileSystemModel(this);
-  m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  const QString root = workFolder();
-  QDir().mkpath(root);
-  m_folders->setRootPath(root);
-  m_folderTree = new QTreeView(m_shortcutTabs);
-  m_folderTree->setObjectName(QStringLiteral("FolderTree"));
-  m_folderTree->setModel(m_folders);
-  m_folderTree->setRootIndex(m_folders->index(root));
-  m_folderTree->setHeaderHidden(true);
-  for (int column = 1; column < m_folders->columnCount(); ++column) m_folderTree->hideColumn(column);
-  connect(m_folderTree, &QTreeView::clicked, this,
-          [this](const QModelIndex& index) { changeWorkFolder(m_folders->filePath(index)); });
+  m_folderPanel = new WorkFolderPanel(m_shortcutTabs);
+  m_folderPanel->setFolder(workFolder());
+  connect(m_folderPanel, &WorkFolderPanel::folderRequested, this, &CMainFrame::changeWorkFolder);
 
   m_leftList = new CLeftList(m_shortcutTabs);
   connect(m_leftList, &CLeftList::objectSelected, this, &CMainFrame::onProjectItem);
 
-  m_shortcutTabs->addTab(m_folderTree, tr("Folders"));
+  m_shortcutTabs->addTab(m_folderPanel, tr("Folders"));
   m_shortcutTabs->addTab(m_leftList, tr("Project"));
   m_shortcutTabs->setCurrentWidget(m_leftList);
   m_shortcuts->setWidget(m_shortcutTabs);
@@ -758,9 +755,12 @@ QString CMainFrame::displayedTitle() const {
 
 void CMainFrame::titleChanged(const QString&) { setWindowTitle(displayedTitle()); }
 
+QTreeView* CMainFrame::folderTree() const { return m_folderPanel ? m_folderPanel->tree() : nullptr; }
+
 void CMainFrame::changeWorkFolder(const QString& folder) {
   m_settings.setWorkFolder(folder);
   setWorkFolder(folder);
+  if (m_folderPanel && !folder.isEmpty()) m_folderPanel->setFolder(folder);
   setWorkPathText(folder.isEmpty() ? QString::fromUtf8("未设置工作路径") : folder);
   emit workFolderChanged(folder);
   if (m_document) m_document->updateAllViews(Hint::WorkFolder, nullptr);

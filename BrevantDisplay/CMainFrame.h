@@ -20,11 +20,11 @@ class ILinkSetupHost;
 class MessageBoxPrompt;
 class QActionGroup;
 class QDockWidget;
-class QFileSystemModel;
 class QLabel;
 class QMdiArea;
 class QTabWidget;
 class QTreeView;
+class WorkFolderPanel;
 class ControllerLinks;
 class LinkController;
 
@@ -42,7 +42,7 @@ class CMainFrame : public QMainWindow, public MainFrameCore {
     CmdShortcutsBar = 32864, CmdAttitudeView = 311, CmdSkyView = 310, CmdSkyViewSecondary = 32914,
     CmdPvtView = 100, CmdCurveView = 32916, CmdTimeView = 32874,
     CmdAbout = 57664, CmdLanguage = 32790, CmdFileRecordMode = 32793, CmdFileRecoverMode = 32794,
-    CmdRinexToBinex = 32875,
+    CmdRinexToBinex = 32875, CmdRinexConvert = 32809, CmdRinexSettings = 32817, CmdAntennas = 32889,
   };
   // The six monitoring panes, by their show/hide command.
   static constexpr int kPaneCommands[6] = {CmdPvtView, CmdSkyView, CmdSkyViewSecondary,
@@ -129,9 +129,11 @@ class CMainFrame : public QMainWindow, public MainFrameCore {
   void setRateText(const QString& text);
   QString rateText() const;
   QLabel* statusTextPane() const { return m_statusPane; }
-  // The work folder chosen in the "Folders" tree: stored, shown in the title, hint 1125.
+  // The work folder chosen in the "Folders" tab (a folder of the tree, Up, Choose folder...):
+  // stored, shown in the title and at the top of the tree, hint 1125, workFolderChanged.
   void changeWorkFolder(const QString& folder);
-  QTreeView* folderTree() const { return m_folderTree; }
+  QTreeView* folderTree() const;
+  WorkFolderPanel* folderPanel() const { return m_folderPanel; }
   // The window's title as shown; MainFrameCore::windowTitle() keeps the system's texts.
   using QMainWindow::windowTitle;
   // The title as shown: the device and work-path texts, the system's fixed texts in the interface language.
@@ -178,8 +180,7 @@ class CMainFrame : public QMainWindow, public MainFrameCore {
   QMdiArea* m_mdi = nullptr;
   QDockWidget* m_shortcuts = nullptr;
   QTabWidget* m_shortcutTabs = nullptr;
-  QTreeView* m_folderTree = nullptr;
-  QFileSystemModel* m_folders = nullptr;
+  WorkFolderPanel* m_folderPanel = nullptr;
   CLeftList* m_leftList = nullptr;
   QHash<int, QDockWidget*> m_panes;
   QHash<int, QAction*> m_actions;

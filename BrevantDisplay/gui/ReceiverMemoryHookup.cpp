@@ -22,6 +22,19 @@ FileDownloader* currentFiles() {
   CBrevantDisplayDoc* doc = ApplicationState::instance().currentDocument();
   return doc && doc->downloadManager() ? &doc->downloadManager()->files() : nullptr;
 }
+
+// "转换设置": the stored settings and the file view's GPS week, which it keeps on OK.
+void openRinexSettings(CFileView* view) {
+  XRinex settings(QCoreApplication::applicationDirPath());
+  CRinexSettingDlg dialog(settings, view->gpsWeek(), view);
+  if (dialog.exec() == QDialog::Accepted) view->setGpsWeek(dialog.gpsWeek());
+}
+
+void openAntennas(QWidget* parent) {
+  XRinex settings(QCoreApplication::applicationDirPath());
+  CAntennaDlg dialog(settings, parent);
+  dialog.exec();
+}
 }  // namespace
 
 void install(CMainFrame* frame) {
@@ -41,17 +54,22 @@ void install(CMainFrame* frame) {
   });
   frame->registerViewKind(CFileView::kViewKind, [](CBrevantDisplayDoc* doc) {
     auto* view = new CFileView(doc);
-    QObject::connect(view, &CFileView::settingsRequested, view, [view] {
-      XRinex settings(QCoreApplication::applicationDirPath());
-      CRinexSettingDlg dialog(settings, 0, view);
-      dialog.exec();
-    });
-    QObject::connect(view, &CFileView::antennasRequested, view, [view] {
-      XRinex settings(QCoreApplication::applicationDirPath());
-      CAntennaDlg dialog(settings, view);
-      dialog.exec();
-    });
+    QObject::connect(view, &CFileView::settingsRequested, view, [view] { openRinexSettings(view); });
+    QObject::connect(view, &CFileView::antennasRequested, view, [view] { openAntennas(view); });
     return view;
+  });
+  // The Rinex menu: the file view's commands, on the file view (opened when it is not).
+  const auto fileView = [frame] { return qobject_cast<CFileView*>(frame->openViewKind(CFileView::kViewKind)); };
+  frame->setCommandHandler(CMainFrame::CmdRinexConvert, [fileView] {
+    if (CFileView* view = fileView()) view->convertSelected();
+  });
+  frame->setCommandHandler(CMainFrame::CmdRinexSettings, [fileView] {
+    if (CFileView* view = fileView()) openRinexSettings(view);
+  });
+  frame->setCommandHandler(CMainFrame::CmdAntennas, [frame] { openAntennas(frame); });
+  // The RINEX output folder follows the work folder.
+  QObject::connect(frame, &CMainFrame::workFolderChanged, frame, [](const QString& folder) {
+    XRinex(QCoreApplication::applicationDirPath()).setPathOfOutput(folder);
   });
   const struct { int command; int filter; } modes[] = {{CMainFrame::CmdFileRecordMode, 0}, {CMainFrame::CmdFileRecoverMode, 2}};
   for (const auto& m : modes) {

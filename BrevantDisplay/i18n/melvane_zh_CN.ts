@@ -249,6 +249,18 @@ Utility for surveying-grade GNSS receivers.</source>
         <source>Failed to connect tcp server!</source>
         <translation>连接TCP服务器失败！</translation>
     </message>
+    <message>
+        <source>Convert to RINEX</source>
+        <translation>转换到RINEX</translation>
+    </message>
+    <message>
+        <source>RINEX Settings</source>
+        <translation>转换设置</translation>
+    </message>
+    <message>
+        <source>Antennas</source>
+        <translation>天线设置</translation>
+    </message>
 </context>
 <context>
     <name>CRadioConfigDlg</name>
@@ -348,6 +360,25 @@ Utility for surveying-grade GNSS receivers.</source>
     <message>
         <source>Unkown receiver</source>
         <translation>未知接收机</translation>
+    </message>
+</context>
+<context>
+    <name>WorkFolderPanel</name>
+    <message>
+        <source>Up</source>
+        <translation>上一级</translation>
+    </message>
+    <message>
+        <source>Make the parent folder the work folder</source>
+        <translation>把上一级文件夹设为工作路径</translation>
+    </message>
+    <message>
+        <source>Choose folder...</source>
+        <translation>选择文件夹...</translation>
+    </message>
+    <message>
+        <source>Work folder</source>
+        <translation>工作路径</translation>
     </message>
 </context>
 <context>

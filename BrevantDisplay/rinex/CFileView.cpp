@@ -134,6 +134,7 @@ int CFileView::convertSelected() {
   // The view is disabled while converting; repaints and timers go on between epochs.
   LocalFileConversion conversion(rinex, &progress,
                                  [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+  conversion.setReferenceWeek(m_gpsWeek);
   const QString problem = conversion.settingsProblem();
   if (!problem.isEmpty()) {
     QMessageBox::warning(this, caption(), problem);

@@ -29,6 +29,9 @@ class CFileView : public QWidget, public IDocumentView {
   int convertSelected();
   QTableWidget* table() const { return m_table; }
   QString folder() const;
+  // The GPS week of the RINEX settings dialog, kept for the conversions of this view.
+  int gpsWeek() const { return m_gpsWeek; }
+  void setGpsWeek(int week) { m_gpsWeek = week; }
   static QString caption() { return QStringLiteral("Rinex Convert"); }
 
  signals:
@@ -40,4 +43,5 @@ class CFileView : public QWidget, public IDocumentView {
   CBrevantDisplayDoc* m_document;
   QTableWidget* m_table;
   QStringList m_paths;
+  int m_gpsWeek = 0;
 };

@@ -82,9 +82,9 @@ class ConversionRun {
       const long long tenths = std::llround(e.t * 10.0);
       if (tenths % (m_o.sampleSeconds * 10LL) != 0) return true;
     }
-    int week = e.week;
+    int week = CRinexConverter::resolveWeek(e.week, m_o.referenceWeek);
     if (m_store.firstWeek() != 0 && week == m_store.firstWeek() + 1 && e.t > 518400.0) --week;
-    if (week == 0 || week == 1024) return true;
+    if (week == 0 || week == 1024 || e.week == 0 || e.week == 1024) return true;
     if (m_havePrevious) {
       if (m_previousSow - e.t > 302400.0 && week == m_previousWeek) ++week;
       if (week == m_previousWeek + 1 && std::fabs(e.t - 604800.0) < 0.02) --week;
@@ -229,6 +229,16 @@ class ConversionRun {
   int m_previousWeek = 0;
   int m_written = 0;
 };
+
+}  // namespace
+
+int CRinexConverter::resolveWeek(int week, int referenceWeek) {
+  if (referenceWeek <= 0 || week <= 0) return week;
+  const int cycles = static_cast<int>(std::lround((referenceWeek - week) / 1024.0));
+  return week + 1024 * cycles;
+}
+
+namespace {
 
 gnss::CalendarTime calendarOfWeekMs(std::uint32_t week, std::uint32_t ms) {
   return gnss::gpsToCalendar(static_cast<int>(week), static_cast<double>(ms / 1000));

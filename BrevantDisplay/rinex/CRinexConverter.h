@@ -37,6 +37,10 @@ class CRinexConverter {
     double antennaHeight = 0.0;         // replaces the scanned one when above 1e-20
     std::string smoothLogPath = "Smooth.log";
     std::time_t now = 0;                // 0: the system clock
+    // The GPS week of the settings dialog: a receiver that lost a week rollover (or counts its
+    // week in 10 bits) dates its epochs 1024 weeks early; with a week given, each epoch's week is
+    // taken as the one of its 1024-week cycle nearest to it. 0 keeps the recorded weeks.
+    int referenceWeek = 0;
     // Reduces a raw file's banner antenna height to the height written into RINEX (the antenna
     // catalogue's "BrevantX" entry); none leaves it as measured.
     std::function<double(double)> reduceBannerHeight;
@@ -56,6 +60,8 @@ class CRinexConverter {
 
   // The six output paths (observation, GPS, GLONASS, BDS, Galileo navigation, meteorological).
   static std::array<std::string, 6> outputPaths(const std::string& input, const std::string& outputDir, int year);
+  // The week congruent to `week` modulo 1024 that is nearest to `referenceWeek` (0: `week`).
+  static int resolveWeek(int week, int referenceWeek);
   // Whether two paths name the same file (also when only the case differs).
   static bool samePath(const std::string& a, const std::string& b);
 

@@ -25,6 +25,7 @@ class CRinexSettingDlg : public QDialog {
   QCheckBox* columnBox(int column) const { return m_columnBoxes[column]; }
   QCheckBox* systemBox(int system) const { return m_systemBoxes[system]; }
   QCheckBox* smoothBox() const { return m_smooth; }
+  QSpinBox* weekBox() const { return m_week; }
   const RinexSignalGrid& grid() const { return m_grid; }
 
  private:

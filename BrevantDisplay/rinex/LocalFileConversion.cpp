@@ -53,7 +53,8 @@ std::vector<LocalFileConversion::RowResult> LocalFileConversion::convert(const s
     for (RowResult& r : results) r.error = problem;
     return results;
   }
-  const CRinexConverter::Options base = RinexConvertSettings::fromSettings(m_rinex);
+  CRinexConverter::Options base = RinexConvertSettings::fromSettings(m_rinex);
+  base.referenceWeek = m_referenceWeek;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     RowResult& r = results[i];
     // The library is bound for each file and released after it.

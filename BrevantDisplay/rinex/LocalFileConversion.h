@@ -40,10 +40,13 @@ class LocalFileConversion {
 
   // The "no system selected" text when the stored mask selects no system; empty when it does.
   QString settingsProblem() const;
+  // The GPS week of the settings dialog (CRinexConverter::Options::referenceWeek); 0: none.
+  void setReferenceWeek(int week) { m_referenceWeek = week; }
   std::vector<RowResult> convert(const std::vector<Row>& rows);
 
  private:
   XRinex& m_rinex;
   IRowProgress* m_progress;
   std::function<void()> m_pump;
+  int m_referenceWeek = 0;
 };

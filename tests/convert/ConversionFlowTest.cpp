@@ -122,9 +122,10 @@ class ConversionFlow : public ::testing::Test {
     for (const Bytes& b : frames) f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     return path;
   }
-  CRinexConverter::Result convert(const std::string& path, bool smooth, int version = 1) {
+  CRinexConverter::Result convert(const std::string& path, bool smooth, int version = 1, int referenceWeek = 0) {
     CRinexConverter c(m_rinex.receiverDecode(), m_rinex.rinexFormat());
     CRinexConverter::Options o;
+    o.referenceWeek = referenceWeek;
     o.versionIndex = version;
     o.smooth = smooth;
     o.smoothEpochs = 5;
@@ -546,4 +547,49 @@ TEST_F(ConversionFlow, IonosphereUtcAndLeapSecondsFromTheRecordingOrItsNavigatio
   EXPECT_NE(nav.find("   -2.793967723850D-09-5.329070518200D-15    61440     1061 DELTA-UTC: A0,A1,T,W"),
             std::string::npos) << nav;
   EXPECT_NE(nav.find("    13" + std::string(54, ' ') + "LEAP SECONDS"), std::string::npos) << nav;
+}
+
+// A receiver that lost the week rollover dates its epochs 1024 weeks early (here the recording's
+// frames with their week less 1024, as such a receiver sends them). The GPS week of the settings
+// puts the epochs back into their own 1024-week cycle: the same records as from the true weeks.
+TEST_F(ConversionFlow, TheGpsWeekOfTheSettingsDatesEpochsOfAReceiverThatLostTheRollover) {
+  std::vector<Bytes> frames(m_ranges.begin(), m_ranges.begin() + 6);
+  std::vector<Bytes> rolled;
+  for (Bytes f : frames) {
+    const std::uint16_t week = gnss::le::u16(&f[14]) - 1024;
+    f[14] = week & 0xFF;
+    f[15] = week >> 8;
+    const std::uint32_t crc = gnss::crc32(f.data(), f.size() - 4);
+    for (int i = 0; i < 4; ++i) f[f.size() - 4 + i] = (crc >> (8 * i)) & 0xFF;
+    rolled.push_back(f);
+  }
+  // Everything after the header: the epoch records.
+  const auto records = [](const std::string& text) {
+    const std::size_t end = text.find("END OF HEADER");
+    return end == std::string::npos ? std::string() : text.substr(end);
+  };
+  for (const bool smooth : {false, true}) {
+    SCOPED_TRACE(smooth ? "collect-then-write" : "streaming");
+    auto r = convert(write(frames), smooth);
+    ASSERT_TRUE(r.converted) << r.error;
+    const std::string truth = readAll(r.outputs[0]);
+    ASSERT_EQ(count(truth, "\n 09 12 18"), 6);
+
+    r = convert(write(rolled), smooth);
+    ASSERT_TRUE(r.converted) << r.error;
+    const std::string asRecorded = readAll(r.outputs[0]);
+    EXPECT_EQ(count(asRecorded, "\n 09 12 18"), 0) << "without a week the epochs stay 1024 weeks early";
+
+    for (const int week : {1562, 1900, 1200}) {  // the week itself, or any week of its cycle's half
+      r = convert(write(rolled), smooth, 1, week);
+      ASSERT_TRUE(r.converted) << r.error;
+      const std::string resolved = readAll(r.outputs[0]);
+      EXPECT_EQ(records(resolved), records(truth)) << week;
+      EXPECT_NE(resolved.find("  2009    12    18"), std::string::npos) << "TIME OF FIRST OBS of the true week";
+    }
+  }
+  EXPECT_EQ(CRinexConverter::resolveWeek(538, 1562), 1562);
+  EXPECT_EQ(CRinexConverter::resolveWeek(538, 0), 538);
+  EXPECT_EQ(CRinexConverter::resolveWeek(2400, 2399), 2400);
+  EXPECT_EQ(CRinexConverter::resolveWeek(352, 2400), 2400);
 }

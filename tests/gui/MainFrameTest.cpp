@@ -2,12 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 
 #include "CBrevantDisplayView.h"
@@ -17,7 +23,13 @@
 #include "GuiTestSupport.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
+#include "../common/WaitFor.h"
 #include "gui/CChildFrame.h"
+#include "gui/WorkFolderPanel.h"
+#include "rinex/CAntennaDlg.h"
+#include "rinex/CFileView.h"
+#include "rinex/CRinexSettingDlg.h"
+#include "rinex/XRinex.h"
 
 namespace {
 
@@ -277,6 +289,95 @@ TEST_F(MainFrameTest, StyleChoiceIsRememberedAndOfferedChecked) {
   second.applyLook(219);
   EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 150);
   EXPECT_EQ(AppSettings().applicationLook(), 219);
+}
+
+// The "Folders" tab: the work folder at the top of the tree, a folder clicked in it, Up to the
+// parent and Choose folder... each make the work folder, and the RINEX output folder follows.
+TEST_F(MainFrameTest, FoldersTabChoosesGoesUpAndTheRinexOutputFollows) {
+  WorkFolderPanel* panel = frame->folderPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(QFileInfo(frame->workFolder()).isDir()) << "a new user's work folder is made";
+  EXPECT_TRUE(testwait::waitFor([&] { return panel->topFolder() == QDir::cleanPath(frame->workFolder()); }))
+      << panel->topFolder().toStdString();
+
+  QTemporaryDir base;
+  const QString chosen = QDir(base.path()).filePath(QStringLiteral("survey"));
+  ASSERT_TRUE(QDir().mkpath(chosen + QStringLiteral("/day1")));
+  panel->setChooser([&](const QString& current) {
+    EXPECT_EQ(current, QDir::cleanPath(frame->workFolder()));
+    return chosen;
+  });
+  panel->chooseAction()->trigger();
+  EXPECT_EQ(frame->workFolder(), chosen);
+  EXPECT_EQ(AppSettings().storedWorkFolder(), chosen);
+  EXPECT_EQ(XRinex().pathOfOutput(), chosen + QStringLiteral("/"));
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Melvane [Unknown device] - ") + chosen);
+  EXPECT_TRUE(testwait::waitFor([&] { return panel->topFolder() == chosen; })) << panel->topFolder().toStdString();
+
+  // A sub-folder clicked in the tree, then Up twice: back to the folder chosen and on to its parent.
+  ASSERT_TRUE(testwait::waitFor([&] { return panel->clickFolder(chosen + QStringLiteral("/day1")); }));
+  EXPECT_EQ(frame->workFolder(), chosen + QStringLiteral("/day1"));
+  EXPECT_EQ(XRinex().pathOfOutput(), chosen + QStringLiteral("/day1/"));
+  panel->upAction()->trigger();
+  EXPECT_EQ(frame->workFolder(), chosen);
+  panel->upAction()->trigger();
+  EXPECT_EQ(frame->workFolder(), QDir::cleanPath(base.path()));
+  EXPECT_EQ(XRinex().pathOfOutput(), QDir::cleanPath(base.path()) + QStringLiteral("/"));
+  EXPECT_TRUE(testwait::waitFor([&] { return panel->topFolder() == QDir::cleanPath(base.path()); }));
+
+  // A cancelled choice changes nothing; at the top of the file system there is no way up.
+  panel->setChooser([](const QString&) { return QString(); });
+  panel->chooseAction()->trigger();
+  EXPECT_EQ(frame->workFolder(), QDir::cleanPath(base.path()));
+  frame->changeWorkFolder(QDir::rootPath());
+  EXPECT_FALSE(panel->upAction()->isEnabled());
+}
+
+// The Rinex menu reaches the Rinex Convert view's commands; the GPS week of the settings dialog
+// is kept by the view and shown again.
+TEST_F(MainFrameTest, RinexMenuReachesConversionSettingsAndAntennas) {
+  QMenu* rinex = nullptr;
+  for (QAction* a : frame->menuBar()->actions())
+    if (a->menu() && a->menu()->actions().contains(frame->action(CMainFrame::CmdRinexToBinex))) rinex = a->menu();
+  ASSERT_NE(rinex, nullptr);
+  for (int command : {int(CMainFrame::CmdRinexConvert), int(CMainFrame::CmdRinexSettings), int(CMainFrame::CmdAntennas)}) {
+    ASSERT_NE(frame->action(command), nullptr) << command;
+    EXPECT_TRUE(rinex->actions().contains(frame->action(command))) << command;
+    EXPECT_TRUE(frame->action(command)->isEnabled()) << command;
+  }
+
+  int weekShown = -1;
+  const auto answerSettings = [&](int week) {
+    QTimer::singleShot(0, [&weekShown, week] {
+      auto* dialog = qobject_cast<CRinexSettingDlg*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      weekShown = dialog->weekBox()->value();
+      dialog->weekBox()->setValue(week);
+      dialog->accept();
+    });
+  };
+  answerSettings(2100);
+  frame->action(CMainFrame::CmdRinexSettings)->trigger();
+  EXPECT_EQ(weekShown, 0);
+  auto* view = qobject_cast<CFileView*>(frame->openViewKind(CFileView::kViewKind));
+  ASSERT_NE(view, nullptr) << "the settings command opens the Rinex Convert view";
+  EXPECT_EQ(view->gpsWeek(), 2100);
+  answerSettings(2200);
+  frame->action(CMainFrame::CmdRinexSettings)->trigger();
+  EXPECT_EQ(weekShown, 2100);
+  EXPECT_EQ(view->gpsWeek(), 2200);
+
+  bool antennasShown = false;
+  QTimer::singleShot(0, [&antennasShown] {
+    auto* dialog = qobject_cast<CAntennaDlg*>(QApplication::activeModalWidget());
+    antennasShown = dialog != nullptr;
+    if (dialog) dialog->reject();
+  });
+  frame->action(CMainFrame::CmdAntennas)->trigger();
+  EXPECT_TRUE(antennasShown);
+  // Convert with nothing selected converts nothing and leaves the view showing.
+  frame->action(CMainFrame::CmdRinexConvert)->trigger();
+  EXPECT_EQ(frame->openViewKind(CFileView::kViewKind), view);
 }
 
 }  // namespace

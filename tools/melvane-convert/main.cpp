@@ -122,6 +122,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption antennaO = option({"antenna"}, "antenna type for the header (none)", "NAME");
   const QCommandLineOption antennaHeightO = option({"antenna-height"},
       "antenna height in metres, written as given (a raw file's banner height is reduced through the stored antenna catalogue)", "M");
+  const QCommandLineOption weekO = option({"week"},
+                                          "GPS week near the recording, for a receiver that dates its epochs 1024 weeks early (0: as recorded)",
+                                          "WEEK");
   const QCommandLineOption jobsO = option({"j", "jobs"}, "files converted at once (default: number of processors)", "N");
   QCommandLineOption workerO(QStringLiteral("worker"), QStringLiteral("convert one file in this process"));
   workerO.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -194,6 +197,11 @@ int main(int argc, char** argv) {
   }
   if (parser.isSet(antennaO)) o.antennaName = parser.value(antennaO).toStdString();
   if (parser.isSet(antennaHeightO)) o.antennaHeight = parser.value(antennaHeightO).toDouble();
+  if (parser.isSet(weekO)) {
+    bool ok = false;
+    o.referenceWeek = parser.value(weekO).toInt(&ok);
+    if (!ok || o.referenceWeek < 0 || o.referenceWeek > 3096) return fail("--week wants a GPS week from 0 to 3096");
+  }
   if (parser.isSet(jobsO)) {
     bool ok = false;
     jobs = parser.value(jobsO).toInt(&ok);
@@ -243,6 +251,7 @@ int main(int argc, char** argv) {
   if (!o.markerName.empty()) common << "--marker" << QString::fromStdString(o.markerName);
   if (!o.antennaName.empty()) common << "--antenna" << QString::fromStdString(o.antennaName);
   if (o.antennaHeight > 0) common << "--antenna-height" << QString::number(o.antennaHeight, 'f', 4);
+  if (o.referenceWeek > 0) common << "--week" << QString::number(o.referenceWeek);
 
   const bool bar = stderrIsTerminal();
   std::size_t next = 0, running = 0, done = 0;
