@@ -19,6 +19,7 @@ ToolResult tool(const QString& name, const QStringList& args) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_CONFIG_HOME", store.path());
+  env.insert("XDG_DATA_HOME", store.path());  // melvane-workmode makes its folders there
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(MELVANE_BIN_DIR "/") + name, args);
   p.waitForFinished(120000);

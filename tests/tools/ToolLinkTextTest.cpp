@@ -23,6 +23,7 @@ ToolRun run(const QString& name, const QStringList& args) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), store.path());
+  env.insert(QStringLiteral("XDG_DATA_HOME"), store.path());  // melvane-workmode makes its folders there
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(MELVANE_BIN_DIR "/") + name, args);
   p.waitForFinished(60000);
