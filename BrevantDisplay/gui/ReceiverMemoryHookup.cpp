@@ -60,8 +60,13 @@ void install(CMainFrame* frame) {
   });
   // The Rinex menu: the file view's commands, on the file view (opened when it is not).
   const auto fileView = [frame] { return qobject_cast<CFileView*>(frame->openViewKind(CFileView::kViewKind)); };
-  frame->setCommandHandler(CMainFrame::CmdRinexConvert, [fileView] {
-    if (CFileView* view = fileView()) view->convertSelected();
+  frame->setCommandHandler(CMainFrame::CmdRinexConvert, [frame, fileView] {
+    CFileView* view = fileView();
+    if (!view) return;
+    if (view->table()->selectedItems().isEmpty())
+      frame->setStatusText(QCoreApplication::translate("ReceiverMemoryHookup", "Select the files to convert in the Rinex Convert list."));
+    else
+      view->convertSelected();
   });
   frame->setCommandHandler(CMainFrame::CmdRinexSettings, [fileView] {
     if (CFileView* view = fileView()) openRinexSettings(view);

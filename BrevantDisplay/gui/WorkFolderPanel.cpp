@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -68,8 +69,10 @@ WorkFolderPanel::WorkFolderPanel(QWidget* parent)
   });
 
   auto* bar = new QToolBar(this);
+  bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_up = bar->addAction(tr("Up"));
   m_up->setObjectName(QStringLiteral("folderUp"));
+  m_up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
   m_up->setToolTip(tr("Make the parent folder the work folder"));
   connect(m_up, &QAction::triggered, this, [this] {
     const QString up = parentOf(m_folder);
@@ -77,6 +80,7 @@ WorkFolderPanel::WorkFolderPanel(QWidget* parent)
   });
   m_choose = bar->addAction(tr("Choose folder..."));
   m_choose->setObjectName(QStringLiteral("chooseFolder"));
+  m_choose->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
   connect(m_choose, &QAction::triggered, this, &WorkFolderPanel::chooseFolder);
   m_chooser = [this](const QString& current) {
     return QFileDialog::getExistingDirectory(this, tr("Work folder"), current);

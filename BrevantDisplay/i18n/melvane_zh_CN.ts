@@ -348,6 +348,13 @@ Utility for surveying-grade GNSS receivers.</source>
     </message>
 </context>
 <context>
+    <name>ReceiverMemoryHookup</name>
+    <message>
+        <source>Select the files to convert in the Rinex Convert list.</source>
+        <translation>请在Rinex转换列表中选择要转换的文件。</translation>
+    </message>
+</context>
+<context>
     <name>StringTable</name>
     <message>
         <source>Object Set</source>

@@ -375,9 +375,10 @@ TEST_F(MainFrameTest, RinexMenuReachesConversionSettingsAndAntennas) {
   });
   frame->action(CMainFrame::CmdAntennas)->trigger();
   EXPECT_TRUE(antennasShown);
-  // Convert with nothing selected converts nothing and leaves the view showing.
+  // Convert with nothing selected converts nothing, says what to do and leaves the view showing.
   frame->action(CMainFrame::CmdRinexConvert)->trigger();
   EXPECT_EQ(frame->openViewKind(CFileView::kViewKind), view);
+  EXPECT_EQ(frame->statusTextPane()->text(), QStringLiteral("Select the files to convert in the Rinex Convert list."));
 }
 
 }  // namespace
