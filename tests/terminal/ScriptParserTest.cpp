@@ -42,6 +42,8 @@ TEST(ScriptLines, PrefixesDecideInTheirOrderWhateverTheCase) {
       {"zet set rover\r\n", P::Kind::Rover},           {"zet reboot\r\n", P::Kind::UnknownZet},
       {"zet\r\n", P::Kind::UnknownZet},                {"log com1 gpgga ontime 1\r\n", P::Kind::Send},
       {"zetlog x\r\n", P::Kind::Send},                 {" zet log x\r\n", P::Kind::Send},
+      {"# zet log x\r\n", P::Kind::Comment},          {"#\r\n", P::Kind::Comment},
+      {"log com1 #x\r\n", P::Kind::Send},
   };
   for (const auto& c : cases) EXPECT_EQ(P::classify(QString::fromLatin1(c.line)), c.kind) << c.line;
 }
