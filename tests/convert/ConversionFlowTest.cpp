@@ -3,6 +3,8 @@
 // fall, the meteorological file, the event line and the week rules.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
@@ -588,6 +590,26 @@ TEST_F(ConversionFlow, TheGpsWeekOfTheSettingsDatesEpochsOfAReceiverThatLostTheR
       EXPECT_NE(resolved.find("  2009    12    18"), std::string::npos) << "TIME OF FIRST OBS of the true week";
     }
   }
+  // melvane-convert --week, through its worker process: the same records.
+  const std::string rolledPath = write(rolled);
+  auto truth = convert(write(frames), false);
+  ASSERT_TRUE(truth.converted) << truth.error;
+  const std::string truthText = readAll(truth.outputs[0]);
+  const QString out = m_dir.filePath(QStringLiteral("tool"));
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("store")));
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral(MELVANE_BIN_DIR "/melvane-convert"),
+             {QStringLiteral("--week"), QStringLiteral("1562"), QStringLiteral("-r"), QStringLiteral("2.11"),
+              QStringLiteral("--mask"), QStringLiteral("30000011"), QStringLiteral("--smooth"), QStringLiteral("0"),
+              QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-o"), out, QString::fromStdString(rolledPath)});
+  ASSERT_TRUE(tool.waitForFinished(120000));
+  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+  const QStringList written = QDir(out).entryList({QStringLiteral("*.??O")}, QDir::Files);
+  ASSERT_EQ(written.size(), 1) << QDir(out).entryList().join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(records(readAll(QDir(out).filePath(written.front()).toStdString())), records(truthText));
+
   EXPECT_EQ(CRinexConverter::resolveWeek(538, 1562), 1562);
   EXPECT_EQ(CRinexConverter::resolveWeek(538, 0), 538);
   EXPECT_EQ(CRinexConverter::resolveWeek(2400, 2399), 2400);
