@@ -74,8 +74,11 @@ int main(int argc, char* argv[]) {
   // As root the web engine cannot start its sandbox and aborts the process as the world map opens
   // (field laptops and build machines often run as root): it runs without the sandbox there. The
   // page loads nothing from the network unless the user turns an online tile layer on.
-  if (runsAsSystemAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+  if (runsAsSystemAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Said in the log, so whoever reads it knows the map's page runs without that protection.
+    qWarning("Melvane runs as the administrator: the world map's web engine runs without its sandbox");
+  }
   // The world map's web engine shares one GL context with the windows; set before the application.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   CBrevantDisplayApp app(argc, argv);

@@ -13,7 +13,8 @@ namespace {
 
 QColor rgb(std::uint32_t value) { return QColor::fromRgb(QRgb(value)); }
 
-void drawLegend(QPainter& p, const QRect& area, int system, const char* name, bool right, bool bottom, bool locked) {
+// Draws one legend; returns the place it takes.
+QRectF drawLegend(QPainter& p, const QRect& area, int system, const char* name, bool right, bool bottom, bool locked) {
   const QFontMetrics fm(p.font());
   const int d = fm.height() + 5;
   const QString text = QString::fromLatin1(name);
@@ -33,6 +34,7 @@ void drawLegend(QPainter& p, const QRect& area, int system, const char* name, bo
   }
   p.setPen(colour);
   p.drawText(QRect(x + d + 3, y, width - d - 3, d), Qt::AlignVCenter | Qt::AlignLeft, text);
+  return QRectF(x, y, width, d);
 }
 
 }  // namespace
@@ -55,30 +57,33 @@ void SkyPainter::paint(QPainter& p, const QSize& size, const SatelliteSet& set, 
 
   const QRect area = SkyGeometry::skyArea(size);
   const auto locked = [lockout](int s) { return lockout && lockout->isLocked(s); };
-  drawLegend(p, area, SystemGps, "GPS/SBAS", false, false, locked(SystemGps));
-  drawLegend(p, area, SystemGlonass, "Glonass", true, false, locked(SystemGlonass));
-  drawLegend(p, area, SystemBds, "BDS", false, true, locked(SystemBds));
-  drawLegend(p, area, SystemGalileo, "Galileo", true, true, locked(SystemGalileo));
+  const QVector<QRectF> legends{
+      drawLegend(p, area, SystemGps, "GPS/SBAS", false, false, locked(SystemGps)),
+      drawLegend(p, area, SystemGlonass, "Glonass", true, false, locked(SystemGlonass)),
+      drawLegend(p, area, SystemBds, "BDS", false, true, locked(SystemBds)),
+      drawLegend(p, area, SystemGalileo, "Galileo", true, true, locked(SystemGalileo))};
 
-  const int count = std::clamp(set.count, 0, kMaxSatellites);
-  const double d = SkyGeometry::kDiscDiameter;
-  for (int i = 0; i < count; ++i) {
-    const SatelliteEntry& s = set.satellites[std::size_t(i)];
-    if (!SkyGeometry::onSkyPlot(s)) continue;
-    const QString label = CTrackManager::satelliteLabel(s.code);
-    const QPointF at = SkyGeometry::satellitePoint(plot, s.azimuth, s.elevation);
-    const QRectF disc(at.x() - d / 2, at.y() - d / 2, d, d);
-    const QColor colour = rgb(SkyGeometry::systemColour(label.at(0)));
+  // Discs first, then the labels over them, each at the place the geometry found free.
+  QFont small = font;
+  small.setPixelSize(10);
+  const QFontMetricsF smallMetrics(small);
+  const QVector<SkyGeometry::Marker> markers =
+      SkyGeometry::markers(plot, QRectF(area), set, [&smallMetrics](const QString& label) {
+        return QSizeF(smallMetrics.horizontalAdvance(label) + 2, smallMetrics.height());
+      }, legends);
+  for (const SkyGeometry::Marker& m : markers) {
+    const QColor colour = rgb(SkyGeometry::systemColour(m.label.at(0)));
     p.setPen(colour);
     p.setBrush(colour);
-    p.drawEllipse(disc);
-    p.setPen(Qt::white);
-    QFont small = font;
-    small.setPixelSize(10);
-    p.setFont(small);
-    p.drawText(disc, Qt::AlignCenter, label);
-    p.setFont(font);
+    p.drawEllipse(m.disc);
   }
+  p.setFont(small);
+  for (const SkyGeometry::Marker& m : markers) {
+    if (m.labelRect.isNull()) continue;
+    p.setPen(m.labelInside ? QColor(Qt::white) : rgb(SkyGeometry::systemColour(m.label.at(0))));
+    p.drawText(m.labelRect, Qt::AlignCenter, m.label);
+  }
+  p.setFont(font);
 
   // Chart: legend line at the bottom, then one band per present system.
   const QRect chart = SkyGeometry::chartArea(size);

@@ -229,12 +229,14 @@ TEST_F(PaneFrame, SkyCornerAndMenuSwitches) {
   frame->setFrameLinks(&links);
   CImagePropWnd* sky = panes->pane(CMainFrame::CmdSkyView)->drawingWindow();
   ASSERT_NE(sky, nullptr);
+  // The sky area's bottom-right corner (the upper third, or the left half in a wide pane).
+  const QPoint galileo = SkyGeometry::skyArea(sky->size()).bottomRight() - QPoint(2, 2);
   // Not connected: a click does nothing.
-  QTest::mouseClick(sky, Qt::LeftButton, {}, QPoint(sky->width() - 3, sky->height() / 3 - 3));
+  QTest::mouseClick(sky, Qt::LeftButton, {}, galileo);
   EXPECT_FALSE(panes->lockout().isLocked(SystemGalileo));
   links.connected = true;
   // The Galileo corner toggles the legend only (no link to write to here, nothing is sent anyway).
-  QTest::mouseClick(sky, Qt::LeftButton, {}, QPoint(sky->width() - 3, sky->height() / 3 - 3));
+  QTest::mouseClick(sky, Qt::LeftButton, {}, galileo);
   EXPECT_TRUE(panes->lockout().isLocked(SystemGalileo));
   QTest::mouseClick(sky, Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_TRUE(panes->lockout().isLocked(SystemGps));
