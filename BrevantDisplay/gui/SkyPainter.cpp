@@ -80,6 +80,14 @@ void SkyPainter::paint(QPainter& p, const QSize& size, const SatelliteSet& set, 
   p.setFont(small);
   for (const SkyGeometry::Marker& m : markers) {
     if (m.labelRect.isNull()) continue;
+    // A label pushed away from its disc by its neighbours is joined to it by a thin line.
+    if (!m.labelInside && !m.labelRect.adjusted(-3, -3, 3, 3).intersects(m.disc)) {
+      p.setPen(QPen(rgb(SkyGeometry::systemColour(m.label.at(0))), 0.8));
+      const QPointF from = m.disc.center(), to = m.labelRect.center();
+      const QLineF line(from, to);
+      p.drawLine(line.pointAt(std::min(1.0, m.disc.width() / 2 / std::max(line.length(), 1.0))),
+                 line.pointAt(std::max(0.0, 1 - m.labelRect.height() / 2 / std::max(line.length(), 1.0))));
+    }
     p.setPen(m.labelInside ? QColor(Qt::white) : rgb(SkyGeometry::systemColour(m.label.at(0))));
     p.drawText(m.labelRect, Qt::AlignCenter, m.label);
   }

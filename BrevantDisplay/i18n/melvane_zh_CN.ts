@@ -170,6 +170,10 @@
         <translation>界面风格</translation>
     </message>
     <message>
+        <source>Reset Layout</source>
+        <translation>重置布局</translation>
+    </message>
+    <message>
         <source>&amp;Window</source>
         <translation>窗口(&amp;W)</translation>
     </message>

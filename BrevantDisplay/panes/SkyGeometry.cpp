@@ -155,43 +155,61 @@ QVector<SkyGeometry::Marker> SkyGeometry::markers(const QRectF& plot, const QRec
   for (Marker& m : out) m.disc = QRectF(m.disc.x() - d / 2, m.disc.y() - d / 2, d, d);
 
   QVector<QRectF> placed = reserved;
-  const auto clear = [&](const QRectF& r, int self, bool discsToo) {
-    if (!bounds.contains(r)) return false;
+  // -1: the place is taken (another label, a legend) or leaves the bounds; else how many other
+  // satellites' discs it covers.
+  const auto cost = [&](const QRectF& r, int self) {
+    if (!bounds.contains(r)) return -1;
     for (const QRectF& other : placed)
-      if (other.intersects(r)) return false;
-    if (discsToo)
-      for (int j = 0; j < out.size(); ++j)
-        if (j != self && out[j].disc.intersects(r)) return false;
-    return true;
+      if (other.intersects(r)) return -1;
+    int covered = 0;
+    for (int j = 0; j < out.size(); ++j)
+      if (j != self && out[j].disc.intersects(r)) ++covered;
+    return covered;
   };
+  // The most crowded satellites choose first: they have the fewest free places around them.
+  QVector<int> order(out.size());
+  QVector<int> neighbours(out.size(), 0);
   for (int i = 0; i < out.size(); ++i) {
+    order[i] = i;
+    for (int j = 0; j < out.size(); ++j) {
+      const QPointF v = out[i].disc.center() - out[j].disc.center();
+      if (j != i && std::hypot(v.x(), v.y()) < 3 * d) ++neighbours[i];
+    }
+  }
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return neighbours[a] > neighbours[b]; });
+  for (int i : order) {
     Marker& m = out[i];
     const QSizeF size = labelSize(m.label);
     const QPointF c = m.disc.center();
     // On the disc when the text fits inside it: other discs drawn over it are drawn first.
     const QRectF inside(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height());
-    if (size.width() <= d - 2 && clear(inside, i, false)) {
+    if (size.width() <= d - 2 && cost(inside, i) >= 0) {
       m.labelRect = inside;
       m.labelInside = true;
       placed.append(inside);
       continue;
     }
-    // Beside the disc: right, left, above, below, then the diagonals; then one ring further out.
+    // Beside the disc: right, left, above, below, the diagonals and the places between them; then
+    // in rings further out (the painter joins a far label to its disc with a thin line).
     QVector<QRectF> candidates;
-    for (double gap : {1.0, 1.0 + d / 2 + size.height() / 2}) {
+    for (int ring = 0; ring < 6; ++ring) {
+      const double gap = 1 + ring * size.height() * 0.6;
       const double dx = d / 2 + gap + size.width() / 2, dy = d / 2 + gap + size.height() / 2;
       for (const QPointF& o : {QPointF(dx, 0), QPointF(-dx, 0), QPointF(0, -dy), QPointF(0, dy), QPointF(dx, -dy),
-                               QPointF(-dx, -dy), QPointF(dx, dy), QPointF(-dx, dy)})
+                               QPointF(-dx, -dy), QPointF(dx, dy), QPointF(-dx, dy), QPointF(dx, -dy / 2),
+                               QPointF(-dx, -dy / 2), QPointF(dx, dy / 2), QPointF(-dx, dy / 2),
+                               QPointF(dx / 2, -dy), QPointF(-dx / 2, -dy), QPointF(dx / 2, dy), QPointF(-dx / 2, dy)})
         candidates.append(QRectF(c.x() + o.x() - size.width() / 2, c.y() + o.y() - size.height() / 2, size.width(),
                                  size.height()));
     }
-    for (bool discsToo : {true, false}) {
-      for (const QRectF& r : candidates)
-        if (clear(r, i, discsToo)) {
-          m.labelRect = r;
-          break;
-        }
-      if (!m.labelRect.isNull()) break;
+    // The nearest free place that covers no disc, else the free place covering the fewest.
+    int best = -1;
+    for (const QRectF& r : candidates) {
+      const int c = cost(r, i);
+      if (c < 0 || (best >= 0 && c >= best)) continue;
+      best = c;
+      m.labelRect = r;
+      if (c == 0) break;
     }
     if (!m.labelRect.isNull()) placed.append(m.labelRect);
   }
