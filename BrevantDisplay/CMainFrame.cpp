@@ -584,17 +584,28 @@ void CMainFrame::fitDefaultSizes() {
   // Side columns: the shortcuts bar, and the grids wide enough for their names and values.
   const int left = std::clamp(w * 13 / 100, 170, 260);
   const int right = std::clamp(w / 4, 330, 480);
-  resizeDocks({m_shortcuts, pvt}, {left, right}, Qt::Horizontal);
+  // Only open panes are sized, and never to nothing (the window may be smaller than the defaults).
+  const auto size = [this](const QList<QDockWidget*>& docks, const QList<int>& sizes, Qt::Orientation o) {
+    QList<QDockWidget*> open;
+    QList<int> given;
+    for (qsizetype i = 0; i < docks.size(); ++i)
+      if (isOpen(docks[i]) && !docks[i]->isFloating()) {
+        open.append(docks[i]);
+        given.append(std::max(sizes[i], 40));
+      }
+    if (!open.isEmpty()) resizeDocks(open, given, o);
+  };
+  size({m_shortcuts, pvt}, {left, right}, Qt::Horizontal);
   // The sky pane takes most of the bottom row: its plot stands beside the signal chart there and
   // needs about twice its height in width.
   const int bottom = std::clamp(h * 45 / 100, 330, 520);
   const int row = std::max(0, w - left - right - 12);
   const int skyWidth = std::clamp(std::min(2 * bottom - 100, row - 230), std::min(row, 360), row);
-  resizeDocks({sky}, {bottom}, Qt::Vertical);
-  resizeDocks({sky, curves}, {skyWidth, std::max(row - skyWidth, 0)}, Qt::Horizontal);
+  size({sky}, {bottom}, Qt::Vertical);
+  size({sky, curves}, {skyWidth, row - skyWidth}, Qt::Horizontal);
   // The PVT grid and its trace above the shorter time grid.
   const int column = std::max(0, h - menuBar()->sizeHint().height() - 80);
-  resizeDocks({pvt, pane(CmdTimeView)}, {column * 62 / 100, column * 38 / 100}, Qt::Vertical);
+  size({pvt, pane(CmdTimeView)}, {column * 62 / 100, column * 38 / 100}, Qt::Vertical);
 }
 
 void CMainFrame::saveLayout() {

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QLabel>
+#include <QWebEngineView>
 #include <QTreeWidgetItemIterator>
 #include <QHeaderView>
 #include <QSplitter>
@@ -377,7 +379,7 @@ class RemoteRequests : public QWebEngineUrlRequestInterceptor {
   QStringList remote;
 };
 
-QVariant evaluate(QWebEngineView* view, const QString& script) {
+QVariant evaluate(CMapView* view, const QString& script) {
   QVariant result;
   bool done = false;
   view->page()->runJavaScript(script, [&](const QVariant& v) {
@@ -429,6 +431,65 @@ TEST_F(PaneFrame, WorldMapFollowsThePositionOffline) {
   EXPECT_TRUE(requests.remote.isEmpty()) << qPrintable(requests.remote.join(' '));
   delete map;
   QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
+}
+
+// A map that cannot be shown says why in its place, and the rest of the program goes on: a missing
+// page, a web engine whose process dies, an engine that cannot start at all (no engine is made then,
+// since making one would end the program).
+TEST_F(PaneFrame, WorldMapThatCannotShowSaysWhyAndTheProgramGoesOn) {
+  const auto expectShowsWhy = [](CMapView* map, const char* words) {
+    QTRY_VERIFY_WITH_TIMEOUT(!map->failure().isEmpty(), 15000);
+    EXPECT_TRUE(map->failureLabel()->isVisible());
+    EXPECT_TRUE(map->failureLabel()->text().contains(map->failure()));
+    EXPECT_TRUE(map->failure().contains(QLatin1String(words))) << qPrintable(map->failure());
+    EXPECT_FALSE(map->pageReady());
+  };
+  const QString missing = folder.filePath(QStringLiteral("map.view/index.html"));
+  auto* map = new CMapView(frame->document(), missing);
+  map->resize(500, 300);
+  map->show();
+  expectShowsWhy(map, "missing");
+  EXPECT_TRUE(map->failure().contains(QDir::toNativeSeparators(missing)));
+  route(bestPos(16, 31.25, 121.5, 3));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(map->scriptCalls(), 0);
+  delete map;
+
+  // The page's process dies (a crash here): the view says so; updates make no calls to a dead page.
+  map = new CMapView(frame->document(), QStringLiteral(MELVANE_BIN_DIR "/map.view/index.html"));
+  map->resize(500, 300);
+  map->show();
+  QTRY_VERIFY_WITH_TIMEOUT(map->pageReady(), 15000);
+  EXPECT_TRUE(map->failure().isEmpty());
+  EXPECT_FALSE(map->failureLabel()->isVisible());
+  map->webView()->load(QUrl(QStringLiteral("chrome://crash")));
+  expectShowsWhy(map, "process ended");
+  const int calls = map->scriptCalls();
+  route(bestPos(16, 31.25, 121.5, 3));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(map->scriptCalls(), calls);
+  delete map;
+
+  // No engine can start: none is made.
+  const QByteArray kept = qgetenv("QTWEBENGINEPROCESS_PATH");
+  qputenv("QTWEBENGINEPROCESS_PATH", folder.filePath(QStringLiteral("no/QtWebEngineProcess")).toLocal8Bit());
+  EXPECT_FALSE(CMapView::engineUnavailableReason().isEmpty());
+  map = new CMapView(frame->document(), QStringLiteral(MELVANE_BIN_DIR "/map.view/index.html"));
+  if (kept.isEmpty()) qunsetenv("QTWEBENGINEPROCESS_PATH");
+  else qputenv("QTWEBENGINEPROCESS_PATH", kept);
+  map->resize(500, 300);
+  map->show();
+  EXPECT_EQ(map->webView(), nullptr);
+  EXPECT_EQ(map->page(), nullptr);
+  expectShowsWhy(map, "helper program");
+  EXPECT_TRUE(map->setTileUrl(QStringLiteral("https://tiles.example/{z}/{x}/{y}.png")));
+  route(bestPos(16, 31.25, 121.5, 3));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(map->scriptCalls(), 0);
+  delete map;
+  // The program goes on: the panes still follow the receiver.
+  EXPECT_EQ(gridValue(panes->pane(CMainFrame::CmdPvtView)->positionGrid()->grid(), "Latitude"), "31.250000000 deg");
+  EXPECT_TRUE(CMapView::engineUnavailableReason().isEmpty());
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -391,9 +392,44 @@ TEST(Program, OpensTheWorldMapWhenStartedByTheAdministrator) {
   program.start(kProgram, {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("main.png")),
                            QStringLiteral("--panes"), panes});
   ASSERT_TRUE(program.waitForFinished(120000));
+  const QByteArray log = program.readAllStandardError();
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+  EXPECT_EQ(program.exitCode(), 0) << log.constData();
   EXPECT_TRUE(QFileInfo::exists(QDir(panes).filePath(QStringLiteral("map-view.png"))));
+  // The log says that the engine runs unprotected.
+  EXPECT_TRUE(log.contains("web engine runs without its sandbox")) << log.constData();
+}
+
+// A machine where the web engine cannot start (its helper program missing, which ends a program
+// the moment it makes an engine): the program opens the world map all the same, the map says why
+// it cannot be shown, and the program carries on to its end.
+TEST(Program, GoesOnWhenTheWorldMapsWebEngineCannotStart) {
+  ASSERT_TRUE(QFileInfo::exists(kProgram));
+  QTemporaryDir home;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("QTWEBENGINEPROCESS_PATH"), home.filePath(QStringLiteral("gone/QtWebEngineProcess")));
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":new_delete_type_mismatch=0"));
+  QProcess program;
+  program.setProcessEnvironment(env);
+  const QString panes = home.filePath(QStringLiteral("panes"));
+  ASSERT_TRUE(QDir().mkpath(panes));
+  program.start(kProgram, {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("main.png")),
+                           QStringLiteral("--panes"), panes});
+  ASSERT_TRUE(program.waitForFinished(120000));
+  const QByteArray log = program.readAllStandardError();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << log.constData();
+  EXPECT_TRUE(log.contains("world map: The web engine cannot start")) << log.constData();
+  // The map's place shows the reason: a picture with text on it, not an empty one.
+  const QImage map(QDir(panes).filePath(QStringLiteral("map-view.png")));
+  ASSERT_FALSE(map.isNull());
+  int dark = 0;
+  for (int y = 0; y < map.height(); y += 2)
+    for (int x = 0; x < map.width(); x += 2) dark += qGray(map.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 50);
 }
 
 }  // namespace
