@@ -1,6 +1,6 @@
 // Melvane: start-up, and an unattended screenshot mode for documentation and checks:
 //   Melvane --screenshot out.png [--feed recording.gps] [--feed-bytes N] [--size WxH] [--select ROW]
-//           [--link-setup dialog.png]
+//           [--link-setup dialog.png] [--panes FOLDER] [--windows FOLDER]
 // feeds the first N bytes of the recording through the receive path, selects a project item, then
 // saves the window (and the link setup dialog).
 //   Melvane --demo
@@ -21,6 +21,7 @@
 #include "CLeftList.h"
 #include "CMainFrame.h"
 #include "gui/IFrameLinks.h"
+#include "gui/CommandScreenshots.h"
 #include "gui/PaneScreenshots.h"
 
 namespace {
@@ -58,6 +59,10 @@ int takeScreenshot(CBrevantDisplayApp& app, const QCommandLineParser& args) {
   app.exec();
   if (args.isSet(QStringLiteral("panes")))
     std::printf("pane pictures: %d\n", PaneScreenshots::save(frame, args.value(QStringLiteral("panes")), 3000));
+  if (args.isSet(QStringLiteral("windows")))
+    std::printf("command window pictures: %d\n",
+                CommandScreenshots::save(frame, args.value(QStringLiteral("windows")),
+                                         app.language() == 1 ? QStringLiteral("zh") : QStringLiteral("en"), 1500));
   // The title bar is not part of the grab: the title goes to the output instead.
   std::printf("title: %s\n", qPrintable(frame->windowTitle()));
   std::fflush(stdout);
@@ -101,6 +106,9 @@ int main(int argc, char* argv[]) {
   args.addOption({QStringLiteral("panes"),
                   QStringLiteral("Also save every monitoring pane, view and settings dialog into this folder."),
                   QStringLiteral("folder")});
+  args.addOption({QStringLiteral("windows"),
+                  QStringLiteral("Also save every window a menu or toolbar command opens into this folder.")
+                      , QStringLiteral("folder")});
   args.addOption({QStringLiteral("demo"),
                   QStringLiteral("Start the bundled receiver simulator and connect to it (own settings).")});
   args.process(app);
