@@ -119,11 +119,18 @@ void SkyPainter::paint(QPainter& p, const QSize& size, const SatelliteSet& set, 
     p.drawLine(QPointF(band.rect.left(), y38), QPointF(band.rect.right(), y38));
     p.setPen(rgb(SkyGeometry::kHighLine));
     p.drawLine(QPointF(band.rect.left(), y45), QPointF(band.rect.right(), y45));
+    // The labels shrink (down to 8 pixels) to fit their slots when many satellites share a band.
+    QFont labelFont = font;
+    if (!band.satellites.isEmpty())
+      for (int pixels = 14; pixels >= 8; --pixels) {
+        labelFont.setPixelSize(pixels);
+        if (QFontMetricsF(labelFont).horizontalAdvance(QStringLiteral("G00")) <= band.satellites[0].slot.width()) break;
+      }
     for (const SkyGeometry::ChartSatellite& s : band.satellites) {
-      p.setFont(font);
+      p.setFont(labelFont);
       p.setPen(rgb(SkyGeometry::systemColourOf(s.system)));
-      // Texts that would run into their neighbours are left out; the bars always show.
-      if (QFontMetricsF(font).horizontalAdvance(s.label) <= s.slot.width())
+      // Texts that would still run into their neighbours are left out; the bars always show.
+      if (QFontMetricsF(labelFont).horizontalAdvance(s.label) <= s.slot.width())
         p.drawText(QRectF(s.slot.left(), band.baseline, s.slot.width(), SkyGeometry::kLabelRow), Qt::AlignCenter,
                    s.label);
       p.setFont(value);
