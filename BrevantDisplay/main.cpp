@@ -54,15 +54,19 @@ int takeScreenshot(CBrevantDisplayApp& app, const QCommandLineParser& args) {
       frame->closeLinkSetup();
     }
   }
-  // Let the coalesced list updates and the layout settle (and a demo receiver be heard).
-  QTimer::singleShot(std::max(args.value(QStringLiteral("wait")).toInt(), 100), &app, &QCoreApplication::quit);
+  // Let the coalesced list updates and the layout settle (and a demo receiver be heard); then the
+  // pictures of the panes and windows, still inside the event loop (the web engine of the world map
+  // shuts down when the loop ends).
+  QTimer::singleShot(std::max(args.value(QStringLiteral("wait")).toInt(), 100), &app, [&] {
+    if (args.isSet(QStringLiteral("panes")))
+      std::printf("pane pictures: %d\n", PaneScreenshots::save(frame, args.value(QStringLiteral("panes")), 3000));
+    if (args.isSet(QStringLiteral("windows")))
+      std::printf("command window pictures: %d\n",
+                  CommandScreenshots::save(frame, args.value(QStringLiteral("windows")),
+                                           app.language() == 1 ? QStringLiteral("zh") : QStringLiteral("en"), 1500));
+    QCoreApplication::quit();
+  });
   app.exec();
-  if (args.isSet(QStringLiteral("panes")))
-    std::printf("pane pictures: %d\n", PaneScreenshots::save(frame, args.value(QStringLiteral("panes")), 3000));
-  if (args.isSet(QStringLiteral("windows")))
-    std::printf("command window pictures: %d\n",
-                CommandScreenshots::save(frame, args.value(QStringLiteral("windows")),
-                                         app.language() == 1 ? QStringLiteral("zh") : QStringLiteral("en"), 1500));
   // The title bar is not part of the grab: the title goes to the output instead.
   std::printf("title: %s\n", qPrintable(frame->windowTitle()));
   std::fflush(stdout);

@@ -372,6 +372,14 @@ TEST(Demo, RunsTheBundledSimulatorAndLeavesNoProcessBehind) {
   EXPECT_EQ(f.readAll(), userSettings);
 }
 
+// How many of a picture's pixels (every second one each way) are darker than `grey`.
+int samplesDarkerThan(const QImage& image, int grey) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < grey;
+  return dark;
+}
+
 // The program's screenshot run with every pane, view and the world map (--panes), in a home of its
 // own; `change` adjusts the environment. Returns the run's log (standard error).
 struct PanesRun {
@@ -413,7 +421,8 @@ TEST(Program, OpensTheWorldMapWhenStartedByTheAdministrator) {
   });
   EXPECT_EQ(run.status, QProcess::NormalExit);
   EXPECT_EQ(run.code, 0) << run.log.constData();
-  EXPECT_TRUE(QFileInfo::exists(QDir(run.panes).filePath(QStringLiteral("map-view.png"))));
+  // The map was drawn: its picture is not blank.
+  EXPECT_GT(samplesDarkerThan(QImage(QDir(run.panes).filePath(QStringLiteral("map-view.png"))), 240), 1000);
   // The log says that the engine runs unprotected.
   EXPECT_TRUE(run.log.contains("web engine runs without its sandbox")) << run.log.constData();
 }
@@ -430,12 +439,7 @@ TEST(Program, GoesOnWhenTheWorldMapsWebEngineCannotStart) {
   EXPECT_EQ(run.code, 0) << run.log.constData();
   EXPECT_TRUE(run.log.contains("world map: The web engine cannot start")) << run.log.constData();
   // The map's place shows the reason: a picture with text on it, not an empty one.
-  const QImage map(QDir(run.panes).filePath(QStringLiteral("map-view.png")));
-  ASSERT_FALSE(map.isNull());
-  int dark = 0;
-  for (int y = 0; y < map.height(); y += 2)
-    for (int x = 0; x < map.width(); x += 2) dark += qGray(map.pixel(x, y)) < 100;
-  EXPECT_GT(dark, 50);
+  EXPECT_GT(samplesDarkerThan(QImage(QDir(run.panes).filePath(QStringLiteral("map-view.png"))), 100), 50);
 }
 
 }  // namespace
