@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "CMainFrame.h"
+#include "panes/CMapView.h"
 
 namespace {
 
@@ -79,8 +80,14 @@ int CommandScreenshots::save(CMainFrame* frame, const QString& folder, const QSt
     QWidget* view = frame->openViewKind(v.kind);
     if (!view) continue;
     if (auto* child = qobject_cast<QMdiSubWindow*>(view->parentWidget())) child->showMaximized();
-    settle(v.kind == 21 ? 3 * settleMs : settleMs);
-    if (frame->grab().save(file(v.name))) ++written;
+    settle(settleMs);
+    // The map's page loads in the web engine's own process: wait for it (or for its failure).
+    if (auto* map = qobject_cast<CMapView*>(view)) {
+      for (int waited = 0; !map->pageReady() && map->failure().isEmpty() && waited < 15000; waited += 100) settle(100);
+      settle(settleMs);
+    }
+    // The view itself: the web engine's drawing does not show in a grab of the whole window.
+    if (view->grab().save(file(v.name))) ++written;
   }
   // The commands that open a window: dialogs, the about box and the language prompt.
   const struct {

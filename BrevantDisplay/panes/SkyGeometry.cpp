@@ -205,11 +205,11 @@ QVector<SkyGeometry::Marker> SkyGeometry::markers(const QRectF& plot, const QRec
     // The nearest free place that covers no disc, else the free place covering the fewest.
     int best = -1;
     for (const QRectF& r : candidates) {
-      const int c = cost(r, i);
-      if (c < 0 || (best >= 0 && c >= best)) continue;
-      best = c;
+      const int covers = cost(r, i);
+      if (covers < 0 || (best >= 0 && covers >= best)) continue;
+      best = covers;
       m.labelRect = r;
-      if (c == 0) break;
+      if (covers == 0) break;
     }
     if (!m.labelRect.isNull()) placed.append(m.labelRect);
   }

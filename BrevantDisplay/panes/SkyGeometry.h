@@ -40,9 +40,10 @@ class SkyGeometry {
     QRectF labelRect;  // empty when no free place was found
     bool labelInside;  // the label sits on its disc (white), else beside it (system colour)
   };
-  // Discs and label places for the satellites on the plot. A label goes on its disc when it fits
-  // there, else beside it at the first of eight places around the disc (then a ring further out)
-  // that overlaps no other label nor another satellite's disc and stays inside `bounds`.
+  // Discs and label places for the satellites on the plot, the most crowded satellites first. A
+  // label goes on its disc when it fits there, else at the nearest of sixteen places around the disc
+  // (in six rings further and further out) that overlaps no other label nor reserved place, stays
+  // inside `bounds` and covers no other satellite's disc (failing that, the fewest discs).
   // labelSize: the size of a label's text in the font it is drawn with; reserved: places no label
   // may take (the legends).
   static QVector<Marker> markers(const QRectF& plot, const QRectF& bounds, const SatelliteSet& set,
