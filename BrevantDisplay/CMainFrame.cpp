@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDateTime>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -48,7 +51,15 @@
 namespace {
 
 constexpr int kCommandStatePeriodMs = 250;
-constexpr int kPaneSize = 200;
+// The stored layout: the window's state (panes and toolbar, with this version), its geometry and
+// each named splitter's state, base64 texts in the settings.
+constexpr int kLayoutVersion = 1;
+constexpr const char* kLayoutState = "WindowLayout";
+constexpr const char* kLayoutGeometry = "WindowGeometry";
+QByteArray splitterKey(const QString& name) { return "Splitter" + name.toLatin1(); }
+// While the window takes its first size (maximising ends after the show), the default pane sizes
+// follow it.
+constexpr qint64 kFirstSizingMs = 2000;
 
 // Commands that need a connected receiver.
 constexpr int kConnectedCommands[] = {
@@ -127,6 +138,7 @@ CMainFrame::CMainFrame(IPrompt* prompt, int language, QWidget* parent, const App
   registerDefaultViews();
   MonitoringPanes::install(this);
   ReceiverMemoryHookup::install(this);
+  restoreLayout();
 
   setWorkPathText(m_settings.storedWorkFolder().isEmpty() ? QString::fromUtf8("工作路径未设置") : folder);
   setDeviceText(QString::fromUtf8("未知设备"));
@@ -409,6 +421,9 @@ void CMainFrame::createMenus() {
     systems->addAction(action(cmd));
   QMenu* looks = view->addMenu(tr("Application Look"));
   looks->addActions(m_lookGroup->actions());
+  view->addSeparator();
+  QAction* reset = view->addAction(tr("Reset Layout"), this, &CMainFrame::resetLayout);
+  reset->setObjectName(QStringLiteral("ResetLayout"));
 
   QMenu* window = menuBar()->addMenu(tr("&Window"));
   window->addAction(tr("Cascade"), this, &CMainFrame::cascadeChildren);
@@ -494,8 +509,7 @@ void CMainFrame::createShortcutsBar() {
   m_shortcutTabs->addTab(m_leftList, tr("Project"));
   m_shortcutTabs->setCurrentWidget(m_leftList);
   m_shortcuts->setWidget(m_shortcutTabs);
-  addDockWidget(Qt::LeftDockWidgetArea, m_shortcuts);
-  resizeDocks({m_shortcuts}, {170}, Qt::Horizontal);
+  addDockWidget(Qt::LeftDockWidgetArea, m_shortcuts);  // sized with the panes (resetLayout)
 }
 
 void CMainFrame::createPanes() {
@@ -504,38 +518,141 @@ void CMainFrame::createPanes() {
     int command;
     const char* title;
     const char* name;
-    Qt::DockWidgetArea area;
   } panes[] = {
-      {CmdPvtView, QT_TR_NOOP("PVT View"), "PvtPane", Qt::RightDockWidgetArea},
-      {CmdSkyView, QT_TR_NOOP("Sky View"), "SkyPane", Qt::BottomDockWidgetArea},
-      {CmdSkyViewSecondary, QT_TR_NOOP("Sky View Secondary"), "SkySecondaryPane", Qt::BottomDockWidgetArea},
-      {CmdAttitudeView, QT_TR_NOOP("Attitude View"), "AttitudePane", Qt::BottomDockWidgetArea},
-      {CmdCurveView, QT_TR_NOOP("Curve View"), "CurvePane", Qt::BottomDockWidgetArea},
-      {CmdTimeView, QT_TR_NOOP("Time View"), "TimePane", Qt::RightDockWidgetArea},
+      {CmdPvtView, QT_TR_NOOP("PVT View"), "PvtPane"},
+      {CmdSkyView, QT_TR_NOOP("Sky View"), "SkyPane"},
+      {CmdSkyViewSecondary, QT_TR_NOOP("Sky View Secondary"), "SkySecondaryPane"},
+      {CmdAttitudeView, QT_TR_NOOP("Attitude View"), "AttitudePane"},
+      {CmdCurveView, QT_TR_NOOP("Curve View"), "CurvePane"},
+      {CmdTimeView, QT_TR_NOOP("Time View"), "TimePane"},
   };
-  QList<QDockWidget*> bottom, right;
   for (const auto& p : panes) {
     auto* dock = new QDockWidget(tr(p.title), this);
     dock->setObjectName(QString::fromLatin1(p.name));
     auto* empty = new QWidget(dock);
     empty->setMinimumSize(80, 80);
     dock->setWidget(empty);
-    const int command = p.command;
     connect(dock, &QDockWidget::visibilityChanged, this, [this] { updateCommandStates(); });
-    m_panes.insert(command, dock);
-    if (p.area == Qt::BottomDockWidgetArea) {
-      if (bottom.isEmpty()) addDockWidget(p.area, dock);
-      else splitDockWidget(bottom.last(), dock, Qt::Horizontal);
-      bottom.append(dock);
-    } else {
-      if (right.isEmpty()) addDockWidget(p.area, dock);
-      else splitDockWidget(right.last(), dock, Qt::Vertical);
-      right.append(dock);
-    }
+    m_panes.insert(p.command, dock);
   }
-  // Each pane starts 200 by 200.
-  resizeDocks(bottom, QList<int>(bottom.size(), kPaneSize), Qt::Vertical);
-  resizeDocks(right, QList<int>(right.size(), kPaneSize * 3 / 2), Qt::Horizontal);
+  resetLayout();
+}
+
+void CMainFrame::resetLayout() {
+  // The side areas run the window's full height, so the bottom area takes height from the message
+  // list only, never from the grids.
+  setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+  setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+  setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+  setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+  QList<QDockWidget*> docks{m_shortcuts};
+  for (int command : kPaneCommands) docks.append(pane(command));
+  for (QDockWidget* dock : docks) {
+    dock->setFloating(false);
+    removeDockWidget(dock);
+  }
+  QDockWidget* pvt = pane(CmdPvtView);
+  QDockWidget* curves = pane(CmdCurveView);
+  addDockWidget(Qt::LeftDockWidgetArea, m_shortcuts);
+  addDockWidget(Qt::RightDockWidgetArea, pvt);
+  splitDockWidget(pvt, pane(CmdTimeView), Qt::Vertical);
+  addDockWidget(Qt::BottomDockWidgetArea, pane(CmdSkyView));
+  splitDockWidget(pane(CmdSkyView), curves, Qt::Horizontal);
+  tabifyDockWidget(pane(CmdSkyView), pane(CmdSkyViewSecondary));
+  tabifyDockWidget(curves, pane(CmdAttitudeView));
+  for (QDockWidget* dock : docks) dock->show();
+  pane(CmdSkyView)->raise();
+  curves->raise();
+  if (QToolBar* bar = findChild<QToolBar*>(QStringLiteral("StandardToolBar"))) {
+    addToolBar(Qt::TopToolBarArea, bar);
+    bar->show();
+  }
+  m_fitDefaultSizes = true;
+  fitDefaultSizes();
+  updateCommandStates();
+}
+
+void CMainFrame::fitDefaultSizes() {
+  const int w = width(), h = height();
+  QDockWidget* pvt = pane(CmdPvtView);
+  QDockWidget* sky = pane(CmdSkyView);
+  QDockWidget* curves = pane(CmdCurveView);
+  if (!pvt || !sky || !curves || !m_shortcuts || !isVisible()) return;  // fitted again when shown
+  // Side columns: the shortcuts bar, and the grids wide enough for their names and values.
+  const int left = std::clamp(w * 13 / 100, 170, 260);
+  const int right = std::clamp(w / 4, 330, 480);
+  // Only open panes are sized, and never to nothing (the window may be smaller than the defaults).
+  const auto size = [this](const QList<QDockWidget*>& docks, const QList<int>& sizes, Qt::Orientation o) {
+    QList<QDockWidget*> open;
+    QList<int> given;
+    for (qsizetype i = 0; i < docks.size(); ++i)
+      if (isOpen(docks[i]) && !docks[i]->isFloating()) {
+        open.append(docks[i]);
+        given.append(std::max(sizes[i], 40));
+      }
+    if (!open.isEmpty()) resizeDocks(open, given, o);
+  };
+  size({m_shortcuts, pvt}, {left, right}, Qt::Horizontal);
+  // The sky pane takes most of the bottom row: its plot stands beside the signal chart there and
+  // needs about twice its height in width.
+  const int bottom = std::clamp(h * 45 / 100, 330, 520);
+  const int row = std::max(0, w - left - right - 12);
+  const int skyWidth = std::clamp(std::min(2 * bottom - 100, row - 230), std::min(row, 360), row);
+  size({sky}, {bottom}, Qt::Vertical);
+  size({sky, curves}, {skyWidth, row - skyWidth}, Qt::Horizontal);
+  // The PVT grid and its trace above the shorter time grid.
+  const int column = std::max(0, h - menuBar()->sizeHint().height() - 80);
+  size({pvt, pane(CmdTimeView)}, {column * 62 / 100, column * 38 / 100}, Qt::Vertical);
+}
+
+void CMainFrame::saveLayout() {
+  m_settings.writeString(kLayoutState, QString::fromLatin1(saveState(kLayoutVersion).toBase64()));
+  m_settings.writeString(kLayoutGeometry, QString::fromLatin1(saveGeometry().toBase64()));
+  for (const QSplitter* splitter : findChildren<QSplitter*>())
+    if (!splitter->objectName().isEmpty())
+      m_settings.writeString(splitterKey(splitter->objectName()).constData(),
+                             QString::fromLatin1(splitter->saveState().toBase64()));
+}
+
+bool CMainFrame::restoreLayout() {
+  const QByteArray state = QByteArray::fromBase64(m_settings.readString(kLayoutState).toLatin1());
+  if (state.isEmpty() || !restoreState(state, kLayoutVersion)) return false;
+  const QByteArray geometry = QByteArray::fromBase64(m_settings.readString(kLayoutGeometry).toLatin1());
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+  for (QSplitter* splitter : findChildren<QSplitter*>()) {
+    if (splitter->objectName().isEmpty()) continue;
+    const QByteArray sizes =
+        QByteArray::fromBase64(m_settings.readString(splitterKey(splitter->objectName()).constData()).toLatin1());
+    if (!sizes.isEmpty()) splitter->restoreState(sizes);
+  }
+  m_fitDefaultSizes = false;
+  updateCommandStates();
+  return true;
+}
+
+bool CMainFrame::isOpen(const QDockWidget* dock) {
+  // A pane behind another pane's tab is not visible, yet open: the user did not close it.
+  return dock && !dock->isHidden();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (m_firstShownMs < 0) m_firstShownMs = QDateTime::currentMSecsSinceEpoch();
+  if (m_fitDefaultSizes) QTimer::singleShot(0, this, [this] {
+      if (m_fitDefaultSizes) fitDefaultSizes();
+    });
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (!m_fitDefaultSizes || m_firstShownMs < 0) return;
+  if (QDateTime::currentMSecsSinceEpoch() - m_firstShownMs > kFirstSizingMs) {
+    m_fitDefaultSizes = false;
+    return;
+  }
+  QTimer::singleShot(0, this, [this] {
+    if (m_fitDefaultSizes) fitDefaultSizes();
+  });
 }
 
 void CMainFrame::setPaneWidget(int command, QWidget* widget) {
@@ -570,7 +687,7 @@ void CMainFrame::runCommand(int command) {
         m_curveDialog->raise();
       }
       break;
-    case CmdShortcutsBar: m_shortcuts->setVisible(!m_shortcuts->isVisible()); break;
+    case CmdShortcutsBar: togglePane(m_shortcuts); break;
     case CmdSkyGps:
     case CmdSkyBds:
     case CmdSkyGlonass:
@@ -594,7 +711,7 @@ void CMainFrame::runCommand(int command) {
       if (m_document) m_document->updateAllViews(Hint::ReceiverFiles, nullptr);
       break;
     default:
-      if (QDockWidget* dock = pane(command)) dock->setVisible(!dock->isVisible());
+      if (QDockWidget* dock = pane(command)) togglePane(dock);
       else if (m_lookGroup && action(command) && m_lookGroup->actions().contains(action(command)))
         applyLook(command);
       break;
@@ -604,16 +721,25 @@ void CMainFrame::runCommand(int command) {
   updateCommandStates();
 }
 
+void CMainFrame::togglePane(QDockWidget* dock) {
+  if (isOpen(dock)) {
+    dock->close();
+    return;
+  }
+  dock->show();
+  dock->raise();  // a pane among tabs comes to the front
+}
+
 void CMainFrame::updateCommandStates() {
   const bool connected = isConnected();
   if (QAction* a = action(CmdLinkSetup)) a->setEnabled(!connected);
   if (QAction* a = action(CmdConnect)) a->setEnabled(!connected);
   for (int cmd : kConnectedCommands)
     if (QAction* a = action(cmd)) a->setEnabled(connected);
-  if (QAction* a = action(CmdCurveSettings)) a->setEnabled(pane(CmdCurveView) && pane(CmdCurveView)->isVisible());
-  if (QAction* a = action(CmdShortcutsBar)) a->setChecked(m_shortcuts && m_shortcuts->isVisible());
+  if (QAction* a = action(CmdCurveSettings)) a->setEnabled(isOpen(pane(CmdCurveView)));
+  if (QAction* a = action(CmdShortcutsBar)) a->setChecked(isOpen(m_shortcuts));
   for (int cmd : kPaneCommands)
-    if (QAction* a = action(cmd)) a->setChecked(pane(cmd)->isVisible());
+    if (QAction* a = action(cmd)) a->setChecked(isOpen(pane(cmd)));
 }
 
 // --- Links --------------------------------------------------------------------------------------
@@ -777,5 +903,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   if (m_stopCorrection) m_stopCorrection();
+  saveLayout();
   event->accept();
 }

@@ -76,6 +76,23 @@ class CMainFrame : public QMainWindow, public MainFrameCore {
   QDockWidget* shortcutsBar() const { return m_shortcuts; }
   // Puts a pane's content in place (the panes start empty).
   void setPaneWidget(int command, QWidget* widget);
+  // Whether a pane (or the shortcuts bar) is open: shown, or a tab behind another pane.
+  static bool isOpen(const QDockWidget* dock);
+
+  // --- Layout ---
+  // The default arrangement: the shortcuts bar left; the PVT grid above the time grid right; below
+  // the message list the sky view (the secondary sky a tab behind it) and the curves (the attitude
+  // a tab behind them).
+  // Sizes follow the window (see fitDefaultSizes), so the sky plot and the grids' names have room
+  // from 1366 x 768 up.
+  void resetLayout();
+  // The pane sizes of the default arrangement for the window's present size.
+  void fitDefaultSizes();
+  // The window's layout (docked panes, their sizes, the toolbar, the window's geometry and every
+  // named splitter inside the panes) in the user's settings; restoreLayout returns false when none
+  // is stored or it does not fit this program's panes (the default stays).
+  void saveLayout();
+  bool restoreLayout();
   // The two modeless dialogs kept for the frame's life (created hidden; the frame owns them).
   void setTerminalDialog(QDialog* dialog);
   void setCurveSettingsDialog(QDialog* dialog);
@@ -153,6 +170,8 @@ class CMainFrame : public QMainWindow, public MainFrameCore {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QAction* makeAction(int command, const QString& text, const char* objectName = nullptr);
@@ -165,6 +184,7 @@ class CMainFrame : public QMainWindow, public MainFrameCore {
   void createPanes();
   void registerDefaultViews();
   void runCommand(int command);
+  void togglePane(QDockWidget* dock);
   bool childMayClose(CChildFrame* child);
   void onProjectItem(CMyObject* object);
   QString displayText(const QString& systemText) const;
@@ -200,4 +220,8 @@ class CMainFrame : public QMainWindow, public MainFrameCore {
   std::function<void()> m_clearFileList;
   std::function<void()> m_quit;
   CBrevantDisplayDoc* m_refreshedDocument = nullptr;
+  // The default sizes are fitted while the window takes its first size (a maximised window gets
+  // its final size only after it is shown); a restored layout keeps its own.
+  bool m_fitDefaultSizes = true;
+  qint64 m_firstShownMs = -1;
 };

@@ -1,6 +1,6 @@
 // Melvane: start-up, and an unattended screenshot mode for documentation and checks:
 //   Melvane --screenshot out.png [--feed recording.gps] [--feed-bytes N] [--size WxH] [--select ROW]
-//           [--link-setup dialog.png]
+//           [--link-setup dialog.png] [--panes FOLDER] [--windows FOLDER]
 // feeds the first N bytes of the recording through the receive path, selects a project item, then
 // saves the window (and the link setup dialog).
 //   Melvane --demo
@@ -21,6 +21,7 @@
 #include "CLeftList.h"
 #include "CMainFrame.h"
 #include "gui/IFrameLinks.h"
+#include "gui/CommandScreenshots.h"
 #include "gui/PaneScreenshots.h"
 
 namespace {
@@ -53,11 +54,19 @@ int takeScreenshot(CBrevantDisplayApp& app, const QCommandLineParser& args) {
       frame->closeLinkSetup();
     }
   }
-  // Let the coalesced list updates and the layout settle (and a demo receiver be heard).
-  QTimer::singleShot(std::max(args.value(QStringLiteral("wait")).toInt(), 100), &app, &QCoreApplication::quit);
+  // Let the coalesced list updates and the layout settle (and a demo receiver be heard); then the
+  // pictures of the panes and windows, still inside the event loop (the web engine of the world map
+  // shuts down when the loop ends).
+  QTimer::singleShot(std::max(args.value(QStringLiteral("wait")).toInt(), 100), &app, [&] {
+    if (args.isSet(QStringLiteral("panes")))
+      std::printf("pane pictures: %d\n", PaneScreenshots::save(frame, args.value(QStringLiteral("panes")), 3000));
+    if (args.isSet(QStringLiteral("windows")))
+      std::printf("command window pictures: %d\n",
+                  CommandScreenshots::save(frame, args.value(QStringLiteral("windows")),
+                                           app.language() == 1 ? QStringLiteral("zh") : QStringLiteral("en"), 1500));
+    QCoreApplication::quit();
+  });
   app.exec();
-  if (args.isSet(QStringLiteral("panes")))
-    std::printf("pane pictures: %d\n", PaneScreenshots::save(frame, args.value(QStringLiteral("panes")), 3000));
   // The title bar is not part of the grab: the title goes to the output instead.
   std::printf("title: %s\n", qPrintable(frame->windowTitle()));
   std::fflush(stdout);
@@ -74,8 +83,11 @@ int main(int argc, char* argv[]) {
   // As root the web engine cannot start its sandbox and aborts the process as the world map opens
   // (field laptops and build machines often run as root): it runs without the sandbox there. The
   // page loads nothing from the network unless the user turns an online tile layer on.
-  if (runsAsSystemAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+  if (runsAsSystemAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Said in the log, so whoever reads it knows the map's page runs without that protection.
+    qWarning("Melvane runs as the administrator: the world map's web engine runs without its sandbox");
+  }
   // The world map's web engine shares one GL context with the windows; set before the application.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   CBrevantDisplayApp app(argc, argv);
@@ -98,6 +110,9 @@ int main(int argc, char* argv[]) {
   args.addOption({QStringLiteral("panes"),
                   QStringLiteral("Also save every monitoring pane, view and settings dialog into this folder."),
                   QStringLiteral("folder")});
+  args.addOption({QStringLiteral("windows"),
+                  QStringLiteral("Also save every window a menu or toolbar command opens into this folder.")
+                      , QStringLiteral("folder")});
   args.addOption({QStringLiteral("demo"),
                   QStringLiteral("Start the bundled receiver simulator and connect to it (own settings).")});
   args.process(app);

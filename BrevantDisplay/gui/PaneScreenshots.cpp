@@ -41,7 +41,8 @@ int PaneScreenshots::save(CMainFrame* frame, const QString& folder, int waitMs) 
   settle(waitMs / 2);
   // The page loads in the web engine's own process: wait for it, then let it draw.
   if (auto* mapView = qobject_cast<CMapView*>(map)) {
-    for (int waited = 0; !mapView->pageReady() && waited < 15000; waited += 100) settle(100);
+    for (int waited = 0; !mapView->pageReady() && mapView->failure().isEmpty() && waited < 15000; waited += 100)
+      settle(100);
     settle(1500);
   }
   shot(map, "map-view");

@@ -13,7 +13,8 @@ namespace {
 
 QColor rgb(std::uint32_t value) { return QColor::fromRgb(QRgb(value)); }
 
-void drawLegend(QPainter& p, const QRect& area, int system, const char* name, bool right, bool bottom, bool locked) {
+// Draws one legend; returns the place it takes.
+QRectF drawLegend(QPainter& p, const QRect& area, int system, const char* name, bool right, bool bottom, bool locked) {
   const QFontMetrics fm(p.font());
   const int d = fm.height() + 5;
   const QString text = QString::fromLatin1(name);
@@ -33,6 +34,7 @@ void drawLegend(QPainter& p, const QRect& area, int system, const char* name, bo
   }
   p.setPen(colour);
   p.drawText(QRect(x + d + 3, y, width - d - 3, d), Qt::AlignVCenter | Qt::AlignLeft, text);
+  return QRectF(x, y, width, d);
 }
 
 }  // namespace
@@ -55,30 +57,41 @@ void SkyPainter::paint(QPainter& p, const QSize& size, const SatelliteSet& set, 
 
   const QRect area = SkyGeometry::skyArea(size);
   const auto locked = [lockout](int s) { return lockout && lockout->isLocked(s); };
-  drawLegend(p, area, SystemGps, "GPS/SBAS", false, false, locked(SystemGps));
-  drawLegend(p, area, SystemGlonass, "Glonass", true, false, locked(SystemGlonass));
-  drawLegend(p, area, SystemBds, "BDS", false, true, locked(SystemBds));
-  drawLegend(p, area, SystemGalileo, "Galileo", true, true, locked(SystemGalileo));
+  const QVector<QRectF> legends{
+      drawLegend(p, area, SystemGps, "GPS/SBAS", false, false, locked(SystemGps)),
+      drawLegend(p, area, SystemGlonass, "Glonass", true, false, locked(SystemGlonass)),
+      drawLegend(p, area, SystemBds, "BDS", false, true, locked(SystemBds)),
+      drawLegend(p, area, SystemGalileo, "Galileo", true, true, locked(SystemGalileo))};
 
-  const int count = std::clamp(set.count, 0, kMaxSatellites);
-  const double d = SkyGeometry::kDiscDiameter;
-  for (int i = 0; i < count; ++i) {
-    const SatelliteEntry& s = set.satellites[std::size_t(i)];
-    if (!SkyGeometry::onSkyPlot(s)) continue;
-    const QString label = CTrackManager::satelliteLabel(s.code);
-    const QPointF at = SkyGeometry::satellitePoint(plot, s.azimuth, s.elevation);
-    const QRectF disc(at.x() - d / 2, at.y() - d / 2, d, d);
-    const QColor colour = rgb(SkyGeometry::systemColour(label.at(0)));
+  // Discs first, then the labels over them, each at the place the geometry found free.
+  QFont small = font;
+  small.setPixelSize(10);
+  const QFontMetricsF smallMetrics(small);
+  const QVector<SkyGeometry::Marker> markers =
+      SkyGeometry::markers(plot, QRectF(area), set, [&smallMetrics](const QString& label) {
+        return QSizeF(smallMetrics.horizontalAdvance(label) + 2, smallMetrics.height());
+      }, legends);
+  for (const SkyGeometry::Marker& m : markers) {
+    const QColor colour = rgb(SkyGeometry::systemColour(m.label.at(0)));
     p.setPen(colour);
     p.setBrush(colour);
-    p.drawEllipse(disc);
-    p.setPen(Qt::white);
-    QFont small = font;
-    small.setPixelSize(10);
-    p.setFont(small);
-    p.drawText(disc, Qt::AlignCenter, label);
-    p.setFont(font);
+    p.drawEllipse(m.disc);
   }
+  p.setFont(small);
+  for (const SkyGeometry::Marker& m : markers) {
+    if (m.labelRect.isNull()) continue;
+    // A label pushed away from its disc by its neighbours is joined to it by a thin line.
+    if (!m.labelInside && !m.labelRect.adjusted(-3, -3, 3, 3).intersects(m.disc)) {
+      p.setPen(QPen(rgb(SkyGeometry::systemColour(m.label.at(0))), 0.8));
+      const QPointF from = m.disc.center(), to = m.labelRect.center();
+      const QLineF line(from, to);
+      p.drawLine(line.pointAt(std::min(1.0, m.disc.width() / 2 / std::max(line.length(), 1.0))),
+                 line.pointAt(std::max(0.0, 1 - m.labelRect.height() / 2 / std::max(line.length(), 1.0))));
+    }
+    p.setPen(m.labelInside ? QColor(Qt::white) : rgb(SkyGeometry::systemColour(m.label.at(0))));
+    p.drawText(m.labelRect, Qt::AlignCenter, m.label);
+  }
+  p.setFont(font);
 
   // Chart: legend line at the bottom, then one band per present system.
   const QRect chart = SkyGeometry::chartArea(size);
@@ -106,11 +119,18 @@ void SkyPainter::paint(QPainter& p, const QSize& size, const SatelliteSet& set, 
     p.drawLine(QPointF(band.rect.left(), y38), QPointF(band.rect.right(), y38));
     p.setPen(rgb(SkyGeometry::kHighLine));
     p.drawLine(QPointF(band.rect.left(), y45), QPointF(band.rect.right(), y45));
+    // The labels shrink (down to 8 pixels) to fit their slots when many satellites share a band.
+    QFont labelFont = font;
+    if (!band.satellites.isEmpty())
+      for (int pixels = 14; pixels >= 8; --pixels) {
+        labelFont.setPixelSize(pixels);
+        if (QFontMetricsF(labelFont).horizontalAdvance(QStringLiteral("G00")) <= band.satellites[0].slot.width()) break;
+      }
     for (const SkyGeometry::ChartSatellite& s : band.satellites) {
-      p.setFont(font);
+      p.setFont(labelFont);
       p.setPen(rgb(SkyGeometry::systemColourOf(s.system)));
-      // Texts that would run into their neighbours are left out; the bars always show.
-      if (QFontMetricsF(font).horizontalAdvance(s.label) <= s.slot.width())
+      // Texts that would still run into their neighbours are left out; the bars always show.
+      if (QFontMetricsF(labelFont).horizontalAdvance(s.label) <= s.slot.width())
         p.drawText(QRectF(s.slot.left(), band.baseline, s.slot.width(), SkyGeometry::kLabelRow), Qt::AlignCenter,
                    s.label);
       p.setFont(value);

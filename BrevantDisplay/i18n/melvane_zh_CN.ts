@@ -170,6 +170,10 @@
         <translation>界面风格</translation>
     </message>
     <message>
+        <source>Reset Layout</source>
+        <translation>重置布局</translation>
+    </message>
+    <message>
         <source>&amp;Window</source>
         <translation>窗口(&amp;W)</translation>
     </message>
@@ -260,6 +264,49 @@ Utility for surveying-grade GNSS receivers.</source>
     <message>
         <source>Antennas</source>
         <translation>天线设置</translation>
+    </message>
+</context>
+<context>
+    <name>CMapView</name>
+    <message>
+        <source>World Map</source>
+        <translation>世界地图</translation>
+    </message>
+    <message>
+        <source>The map page could not be loaded: %1</source>
+        <translation>无法加载地图页面：%1</translation>
+    </message>
+    <message>
+        <source>the web engine gave no reason</source>
+        <translation>网页引擎未给出原因</translation>
+    </message>
+    <message>
+        <source>it crashed</source>
+        <translation>进程崩溃</translation>
+    </message>
+    <message>
+        <source>it was killed</source>
+        <translation>进程被终止</translation>
+    </message>
+    <message>
+        <source>exit code %1</source>
+        <translation>退出码 %1</translation>
+    </message>
+    <message>
+        <source>The map&apos;s web engine process ended (%1). Close and open the world map to try again.</source>
+        <translation>地图的网页引擎进程已结束（%1）。请关闭并重新打开世界地图再试。</translation>
+    </message>
+    <message>
+        <source>The map page %1 is missing.</source>
+        <translation>地图页面 %1 不存在。</translation>
+    </message>
+    <message>
+        <source>The world map cannot be shown.</source>
+        <translation>无法显示世界地图。</translation>
+    </message>
+    <message>
+        <source>The web engine cannot start: its helper program was not found (looked for %1).</source>
+        <translation>网页引擎无法启动：找不到其辅助程序（已查找 %1）。</translation>
     </message>
 </context>
 <context>

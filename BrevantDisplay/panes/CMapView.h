@@ -3,13 +3,21 @@
 // every receiver-state update (hint 1128), once the page has loaded, the page's
 // updateFeaturePosition(longitude, latitude) is called with both as "%.6lf" texts, once per routed
 // block with the latest position (a receiver at full rate would queue hundreds of calls a second).
-#include <QWebEngineView>
+//
+// The map may fail without taking the program along: when the web engine cannot start here (its
+// helper process is missing, which would end the whole program the moment an engine is made), no
+// engine is made; when the page is missing or does not load, or the engine's process ends, the
+// view says why in place of the map and the rest of the program goes on.
+#include <QWidget>
 
 #include "IDocumentView.h"
 
 class CBrevantDisplayDoc;
+class QLabel;
+class QWebEnginePage;
+class QWebEngineView;
 
-class CMapView : public QWebEngineView, public IDocumentView {
+class CMapView : public QWidget, public IDocumentView {
   Q_OBJECT
 
  public:
@@ -19,6 +27,10 @@ class CMapView : public QWebEngineView, public IDocumentView {
   ~CMapView() override;
 
   static QString defaultPage();
+  // Why no web engine can start in this process (empty when one can): the helper process it
+  // launches for every page is looked for where the engine looks (QTWEBENGINEPROCESS_PATH, the
+  // program's folder, Qt's helper folder).
+  static QString engineUnavailableReason();
   // An online tile layer under the outlines (see AppSettings::kMapTileUrl): only an http or https URL
   // is taken, and only then may the page reach the network. Empty: offline, as by default.
   // Returns false (and changes nothing) for any other text.
@@ -34,11 +46,21 @@ class CMapView : public QWebEngineView, public IDocumentView {
   // The last script error ("JSCall Error:\n" and the reason); the view shows none.
   QString lastError() const { return m_error; }
 
- protected:
-  void contextMenuEvent(QContextMenuEvent* event) override;
+  // The web view and its page; nullptr when the engine could not start.
+  QWebEngineView* webView() const { return m_web; }
+  QWebEnginePage* page() const;
+  // Why the map is not shown (empty while it works), and the label that says so in its place.
+  QString failure() const { return m_failure; }
+  QLabel* failureLabel() const { return m_failureLabel; }
 
  private:
+  void fail(const QString& reason);
+
   CBrevantDisplayDoc* m_document;
+  QWebEngineView* m_web = nullptr;
+  QLabel* m_failureLabel;
+  QString m_failure;
+  QString m_loadError;
   bool m_ready = false;
   bool m_callPending = false;
   int m_calls = 0;

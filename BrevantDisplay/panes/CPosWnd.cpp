@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -32,18 +33,28 @@ CPosWnd::CPosWnd(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  m_grid = new QTreeWidget(this);
+  // Grid above trace, the split kept with the window's layout (the frame stores named splitters).
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->setObjectName(QStringLiteral("PvtSplitter"));
+  split->setChildrenCollapsible(false);
+  m_grid = new QTreeWidget(split);
   m_grid->setObjectName(QStringLiteral("PropertyGrid"));
   m_grid->setColumnCount(2);
   m_grid->setHeaderLabels({tr("Property"), tr("Value")});
   m_grid->setRootIsDecorated(true);
   m_grid->setSortingEnabled(false);
+  // The names always show in full; the values take the rest.
+  m_grid->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  m_grid->header()->setStretchLastSection(true);
   m_grid->viewport()->installEventFilter(this);
-  m_area = new TraceArea(&m_trace, this);
+  m_area = new TraceArea(&m_trace, split);
   m_area->setObjectName(QStringLiteral("TraceArea"));
   m_area->installEventFilter(this);
-  layout->addWidget(m_grid, 3);
-  layout->addWidget(m_area, 2);
+  split->addWidget(m_grid);
+  split->addWidget(m_area);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  layout->addWidget(split);
 }
 
 void CPosWnd::fill(const QString& group, const QList<GridRow>& rows) {

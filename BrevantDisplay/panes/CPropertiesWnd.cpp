@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@ CPropertiesWnd::CPropertiesWnd(int mode, CImagePropWnd::Drawing drawing, QWidget
       m_timeGrid->setObjectName(QStringLiteral("PropertyGrid"));
       m_timeGrid->setColumnCount(2);
       m_timeGrid->setHeaderLabels({tr("Property"), tr("Value")});
+      m_timeGrid->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
       layout->addWidget(m_timeGrid, 1);
       break;
     default:

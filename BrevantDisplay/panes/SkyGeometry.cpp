@@ -6,7 +6,16 @@
 
 #include "decoding/SatelliteNumbering.h"
 
-QRect SkyGeometry::skyArea(const QSize& window) { return QRect(0, 0, window.width(), window.height() / 3); }
+bool SkyGeometry::plotBesideChart(const QSize& window) {
+  const int above = std::min(window.width(), window.height() / 3);
+  const int beside = std::min(window.width() / 2, window.height());
+  return beside > above;
+}
+
+QRect SkyGeometry::skyArea(const QSize& window) {
+  if (plotBesideChart(window)) return QRect(0, 0, window.width() / 2, window.height());
+  return QRect(0, 0, window.width(), window.height() / 3);
+}
 
 QRectF SkyGeometry::plotSquare(const QSize& window) {
   const QRectF area = skyArea(window);
@@ -18,6 +27,10 @@ QRectF SkyGeometry::plotSquare(const QSize& window) {
 }
 
 QRect SkyGeometry::chartArea(const QSize& window) {
+  if (plotBesideChart(window)) {
+    const int left = window.width() / 2;
+    return QRect(left + 5, 5, std::max(0, window.width() - left - 10), std::max(0, window.height() - 10));
+  }
   const int top = window.height() / 3;
   return QRect(5, top, std::max(0, window.width() - 10), std::max(0, window.height() - top - 5));
 }
@@ -119,4 +132,86 @@ int SkyGeometry::cornerSystem(const QSize& window, const QPoint& point) {
   if (QRect(area.left(), area.bottom() - s + 1, s, s).contains(point)) return SystemBds;
   if (QRect(area.right() - s + 1, area.bottom() - s + 1, s, s).contains(point)) return SystemGalileo;
   return SystemNone;
+}
+
+double SkyGeometry::discDiameter(int satellites) {
+  if (satellites <= 20) return kDiscDiameter;
+  return std::max(10.0, kDiscDiameter * std::sqrt(20.0 / satellites));
+}
+
+QVector<SkyGeometry::Marker> SkyGeometry::markers(const QRectF& plot, const QRectF& bounds, const SatelliteSet& set,
+                                                  const std::function<QSizeF(const QString&)>& labelSize,
+                                                  const QVector<QRectF>& reserved) {
+  const int count = std::clamp(set.count, 0, kMaxSatellites);
+  QVector<Marker> out;
+  for (int i = 0; i < count; ++i) {
+    const SatelliteEntry& s = set.satellites[std::size_t(i)];
+    if (!onSkyPlot(s)) continue;
+    out.append(Marker{QString::fromStdString(satelliteLabel(s.code)), {}, {}, false});
+    const QPointF at = satellitePoint(plot, s.azimuth, s.elevation);
+    out.back().disc = QRectF(at.x(), at.y(), 0, 0);
+  }
+  const double d = discDiameter(int(out.size()));
+  for (Marker& m : out) m.disc = QRectF(m.disc.x() - d / 2, m.disc.y() - d / 2, d, d);
+
+  QVector<QRectF> placed = reserved;
+  // -1: the place is taken (another label, a legend) or leaves the bounds; else how many other
+  // satellites' discs it covers.
+  const auto cost = [&](const QRectF& r, int self) {
+    if (!bounds.contains(r)) return -1;
+    for (const QRectF& other : placed)
+      if (other.intersects(r)) return -1;
+    int covered = 0;
+    for (int j = 0; j < out.size(); ++j)
+      if (j != self && out[j].disc.intersects(r)) ++covered;
+    return covered;
+  };
+  // The most crowded satellites choose first: they have the fewest free places around them.
+  QVector<int> order(out.size());
+  QVector<int> neighbours(out.size(), 0);
+  for (int i = 0; i < out.size(); ++i) {
+    order[i] = i;
+    for (int j = 0; j < out.size(); ++j) {
+      const QPointF v = out[i].disc.center() - out[j].disc.center();
+      if (j != i && std::hypot(v.x(), v.y()) < 3 * d) ++neighbours[i];
+    }
+  }
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return neighbours[a] > neighbours[b]; });
+  for (int i : order) {
+    Marker& m = out[i];
+    const QSizeF size = labelSize(m.label);
+    const QPointF c = m.disc.center();
+    // On the disc when the text fits inside it: other discs drawn over it are drawn first.
+    const QRectF inside(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height());
+    if (size.width() <= d - 2 && cost(inside, i) >= 0) {
+      m.labelRect = inside;
+      m.labelInside = true;
+      placed.append(inside);
+      continue;
+    }
+    // Beside the disc: right, left, above, below, the diagonals and the places between them; then
+    // in rings further out (the painter joins a far label to its disc with a thin line).
+    QVector<QRectF> candidates;
+    for (int ring = 0; ring < 6; ++ring) {
+      const double gap = 1 + ring * size.height() * 0.6;
+      const double dx = d / 2 + gap + size.width() / 2, dy = d / 2 + gap + size.height() / 2;
+      for (const QPointF& o : {QPointF(dx, 0), QPointF(-dx, 0), QPointF(0, -dy), QPointF(0, dy), QPointF(dx, -dy),
+                               QPointF(-dx, -dy), QPointF(dx, dy), QPointF(-dx, dy), QPointF(dx, -dy / 2),
+                               QPointF(-dx, -dy / 2), QPointF(dx, dy / 2), QPointF(-dx, dy / 2),
+                               QPointF(dx / 2, -dy), QPointF(-dx / 2, -dy), QPointF(dx / 2, dy), QPointF(-dx / 2, dy)})
+        candidates.append(QRectF(c.x() + o.x() - size.width() / 2, c.y() + o.y() - size.height() / 2, size.width(),
+                                 size.height()));
+    }
+    // The nearest free place that covers no disc, else the free place covering the fewest.
+    int best = -1;
+    for (const QRectF& r : candidates) {
+      const int covers = cost(r, i);
+      if (covers < 0 || (best >= 0 && covers >= best)) continue;
+      best = covers;
+      m.labelRect = r;
+      if (covers == 0) break;
+    }
+    if (!m.labelRect.isNull()) placed.append(m.labelRect);
+  }
+  return out;
 }

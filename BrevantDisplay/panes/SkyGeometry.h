@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 
 #include "decoding/TrackStateRecords.h"
 
@@ -18,12 +19,36 @@ class SkyGeometry {
   static constexpr int kLabelRow = 15;
   static constexpr double kChartDbRange = 55;
 
-  // The window's upper third.
+  // Whether the plot stands beside the chart (left half) rather than above it (upper third): in a
+  // wide, low pane the upper third would leave a plot too small to tell satellites apart, so the
+  // plot goes beside the chart whenever that makes it larger.
+  static bool plotBesideChart(const QSize& window);
+  // The window's upper third (or, beside the chart, its left half).
   static QRect skyArea(const QSize& window);
   // The plot square: the sky area's longer side shrunk to the shorter, then 5 pixels every side.
   static QRectF plotSquare(const QSize& window);
-  // The lower two thirds shrunk by 5 pixels and extended 5 pixels upwards.
+  // The lower two thirds shrunk by 5 pixels and extended 5 pixels upwards (beside the plot: the
+  // right half shrunk by 5 pixels).
   static QRect chartArea(const QSize& window);
+
+  // Satellite markers: 24-pixel discs up to 20 satellites, smaller as more share the plot, so 40 or
+  // 60 satellites still leave room for their labels.
+  static double discDiameter(int satellites);
+  struct Marker {
+    QString label;
+    QRectF disc;
+    QRectF labelRect;  // empty when no free place was found
+    bool labelInside;  // the label sits on its disc (white), else beside it (system colour)
+  };
+  // Discs and label places for the satellites on the plot, the most crowded satellites first. A
+  // label goes on its disc when it fits there, else at the nearest of sixteen places around the disc
+  // (in six rings further and further out) that overlaps no other label nor reserved place, stays
+  // inside `bounds` and covers no other satellite's disc (failing that, the fewest discs).
+  // labelSize: the size of a label's text in the font it is drawn with; reserved: places no label
+  // may take (the legends).
+  static QVector<Marker> markers(const QRectF& plot, const QRectF& bounds, const SatelliteSet& set,
+                                 const std::function<QSizeF(const QString&)>& labelSize,
+                                 const QVector<QRectF>& reserved = {});
 
   // Centre of a satellite's disc. Elevations above 90 count as 90 (the centre), so a damaged
   // message never draws outside the horizon circle.

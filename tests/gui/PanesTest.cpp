@@ -17,11 +17,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QLabel>
+#include <QWebEngineView>
+#include <QTreeWidgetItemIterator>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QStyle>
+#include <QTranslator>
+#include <QMdiArea>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <cmath>
 
 #include "../decoding/StateTestSupport.h"
+#include "CBrevantDisplayApp.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
 #include "core/CBrevantDisplayDoc.h"
@@ -229,12 +238,14 @@ TEST_F(PaneFrame, SkyCornerAndMenuSwitches) {
   frame->setFrameLinks(&links);
   CImagePropWnd* sky = panes->pane(CMainFrame::CmdSkyView)->drawingWindow();
   ASSERT_NE(sky, nullptr);
+  // The sky area's bottom-right corner (the upper third, or the left half in a wide pane).
+  const QPoint galileo = SkyGeometry::skyArea(sky->size()).bottomRight() - QPoint(2, 2);
   // Not connected: a click does nothing.
-  QTest::mouseClick(sky, Qt::LeftButton, {}, QPoint(sky->width() - 3, sky->height() / 3 - 3));
+  QTest::mouseClick(sky, Qt::LeftButton, {}, galileo);
   EXPECT_FALSE(panes->lockout().isLocked(SystemGalileo));
   links.connected = true;
   // The Galileo corner toggles the legend only (no link to write to here, nothing is sent anyway).
-  QTest::mouseClick(sky, Qt::LeftButton, {}, QPoint(sky->width() - 3, sky->height() / 3 - 3));
+  QTest::mouseClick(sky, Qt::LeftButton, {}, galileo);
   EXPECT_TRUE(panes->lockout().isLocked(SystemGalileo));
   QTest::mouseClick(sky, Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_TRUE(panes->lockout().isLocked(SystemGps));
@@ -368,7 +379,7 @@ class RemoteRequests : public QWebEngineUrlRequestInterceptor {
   QStringList remote;
 };
 
-QVariant evaluate(QWebEngineView* view, const QString& script) {
+QVariant evaluate(CMapView* view, const QString& script) {
   QVariant result;
   bool done = false;
   view->page()->runJavaScript(script, [&](const QVariant& v) {
@@ -422,6 +433,65 @@ TEST_F(PaneFrame, WorldMapFollowsThePositionOffline) {
   QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
 }
 
+// A map that cannot be shown says why in its place, and the rest of the program goes on: a missing
+// page, a web engine whose process dies, an engine that cannot start at all (no engine is made then,
+// since making one would end the program).
+TEST_F(PaneFrame, WorldMapThatCannotShowSaysWhyAndTheProgramGoesOn) {
+  const auto expectShowsWhy = [](CMapView* map, const char* words) {
+    QTRY_VERIFY_WITH_TIMEOUT(!map->failure().isEmpty(), 15000);
+    EXPECT_TRUE(map->failureLabel()->isVisible());
+    EXPECT_TRUE(map->failureLabel()->text().contains(map->failure()));
+    EXPECT_TRUE(map->failure().contains(QLatin1String(words))) << qPrintable(map->failure());
+    EXPECT_FALSE(map->pageReady());
+  };
+  const QString missing = folder.filePath(QStringLiteral("map.view/index.html"));
+  auto* map = new CMapView(frame->document(), missing);
+  map->resize(500, 300);
+  map->show();
+  expectShowsWhy(map, "missing");
+  EXPECT_TRUE(map->failure().contains(QDir::toNativeSeparators(missing)));
+  route(bestPos(16, 31.25, 121.5, 3));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(map->scriptCalls(), 0);
+  delete map;
+
+  // The page's process dies (a crash here): the view says so; updates make no calls to a dead page.
+  map = new CMapView(frame->document(), QStringLiteral(MELVANE_BIN_DIR "/map.view/index.html"));
+  map->resize(500, 300);
+  map->show();
+  QTRY_VERIFY_WITH_TIMEOUT(map->pageReady(), 15000);
+  EXPECT_TRUE(map->failure().isEmpty());
+  EXPECT_FALSE(map->failureLabel()->isVisible());
+  map->webView()->load(QUrl(QStringLiteral("chrome://crash")));
+  expectShowsWhy(map, "process ended");
+  const int calls = map->scriptCalls();
+  route(bestPos(16, 31.25, 121.5, 3));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(map->scriptCalls(), calls);
+  delete map;
+
+  // No engine can start: none is made.
+  const QByteArray kept = qgetenv("QTWEBENGINEPROCESS_PATH");
+  qputenv("QTWEBENGINEPROCESS_PATH", folder.filePath(QStringLiteral("no/QtWebEngineProcess")).toLocal8Bit());
+  EXPECT_FALSE(CMapView::engineUnavailableReason().isEmpty());
+  map = new CMapView(frame->document(), QStringLiteral(MELVANE_BIN_DIR "/map.view/index.html"));
+  if (kept.isEmpty()) qunsetenv("QTWEBENGINEPROCESS_PATH");
+  else qputenv("QTWEBENGINEPROCESS_PATH", kept);
+  map->resize(500, 300);
+  map->show();
+  EXPECT_EQ(map->webView(), nullptr);
+  EXPECT_EQ(map->page(), nullptr);
+  expectShowsWhy(map, "helper program");
+  EXPECT_TRUE(map->setTileUrl(QStringLiteral("https://tiles.example/{z}/{x}/{y}.png")));
+  route(bestPos(16, 31.25, 121.5, 3));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(map->scriptCalls(), 0);
+  delete map;
+  // The program goes on: the panes still follow the receiver.
+  EXPECT_EQ(gridValue(panes->pane(CMainFrame::CmdPvtView)->positionGrid()->grid(), "Latitude"), "31.250000000 deg");
+  EXPECT_TRUE(CMapView::engineUnavailableReason().isEmpty());
+}
+
 namespace {
 
 // A tile server on loopback: answers every request with a one-pixel PNG and keeps the paths asked.
@@ -470,4 +540,194 @@ TEST_F(PaneFrame, WorldMapTileLayerIsOptional) {
   EXPECT_TRUE(map->setTileUrl(QString()));
   QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, QStringLiteral("tiles === null")).toBool(), true, 5000);
   delete map;
+}
+
+// --- Room for the panes -------------------------------------------------------------------------
+
+namespace {
+
+// Whether every name of a grid shows in full: each name's cell is wider than its text, and the
+// name column lies inside the grid's visible width.
+void expectNamesInFull(QTreeWidget* grid, const char* which) {
+  ASSERT_TRUE(grid->isVisible()) << which;
+  const QFontMetrics fm(grid->font());
+  const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+  int names = 0;
+  for (QTreeWidgetItemIterator it(grid); *it; ++it) {
+    const QRect cell = grid->visualItemRect(*it);
+    const QRect nameCell(cell.left(), cell.top(), grid->header()->sectionViewportPosition(0) +
+                                                      grid->header()->sectionSize(0) - cell.left(), cell.height());
+    EXPECT_GE(nameCell.width(), fm.horizontalAdvance((*it)->text(0)) + margin)
+        << which << ": " << qPrintable((*it)->text(0));
+    ++names;
+  }
+  EXPECT_GE(names, 8) << which;
+  EXPECT_LE(grid->header()->sectionViewportPosition(0) + grid->header()->sectionSize(0), grid->viewport()->width())
+      << which;
+}
+
+}  // namespace
+
+// The default layout at the two common screen sizes, in both languages: the sky plot at least
+// 240 pixels high, and every name of the PVT and time grids in full.
+TEST(PaneLayout, DefaultLayoutGivesTheSkyPlotAndTheGridNamesRoom) {
+  for (int language : {0, 1})
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+      SCOPED_TRACE(language ? "Chinese" : "English");
+      SCOPED_TRACE(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+      QTranslator program, toolkit;
+      if (language) ASSERT_TRUE(CBrevantDisplayApp::loadChinese(program, toolkit));
+      QTemporaryDir folder;
+      AppSettings::Scope scope;
+      scope.filePath = folder.filePath(QStringLiteral("settings.ini"));
+      ScriptedPrompt prompt;
+      CMainFrame frame(&prompt, language, nullptr, scope);
+      frame.newDocument();
+      frame.resize(size);
+      frame.show();
+      QTest::qWait(50);
+      const Bytes fix = bestPos(50, -33.865143, 151.2099, 10.25);
+      frame.routeReceivedBytes(fix.data(), fix.size());
+      const Bytes time = nmea("GPNAV,20200101,000000.50,18,,3");
+      frame.routeReceivedBytes(time.data(), time.size());
+      QCoreApplication::processEvents();
+      MonitoringPanes* panes = MonitoringPanes::of(&frame);
+      ASSERT_NE(panes, nullptr);
+
+      CImagePropWnd* sky = panes->pane(CMainFrame::CmdSkyView)->drawingWindow();
+      ASSERT_TRUE(sky->isVisible());
+      EXPECT_GE(SkyGeometry::plotSquare(sky->size()).height(), 240) << sky->width() << "x" << sky->height();
+      expectNamesInFull(panes->pane(CMainFrame::CmdPvtView)->positionGrid()->grid(), "PVT");
+      expectNamesInFull(panes->pane(CMainFrame::CmdTimeView)->timeGrid(), "time");
+      // Every pane is open, and the message list keeps a usable share of the window.
+      for (int command : CMainFrame::kPaneCommands) EXPECT_TRUE(CMainFrame::isOpen(frame.pane(command))) << command;
+      EXPECT_GE(frame.documentArea()->height(), 200);
+      frame.close();
+      if (language) {
+        QCoreApplication::removeTranslator(&program);
+        QCoreApplication::removeTranslator(&toolkit);
+      }
+    }
+}
+
+// The user's arrangement (closed panes, pane sizes, the PVT grid's split) is there again at the
+// next start; "Reset Layout" brings the default back.
+TEST_F(PaneFrame, LayoutIsKeptPerUserAndResetBringsTheDefaultBack) {
+  frame->resize(1366, 768);
+  QTest::qWait(50);
+  QDockWidget* sky = frame->pane(CMainFrame::CmdSkyView);
+  QDockWidget* time = frame->pane(CMainFrame::CmdTimeView);
+  const int defaultSkyHeight = sky->height();
+  const int defaultTimeHeight = time->height();
+  ASSERT_TRUE(frame->pane(CMainFrame::CmdTimeView)->isVisible());
+  frame->action(CMainFrame::CmdTimeView)->trigger();  // closed
+  frame->resizeDocks({sky}, {defaultSkyHeight - 60}, Qt::Vertical);
+  auto* split = frame->findChild<QSplitter*>(QStringLiteral("PvtSplitter"));
+  ASSERT_NE(split, nullptr);
+  split->setSizes({100, 250});
+  QCoreApplication::processEvents();
+  const int userSkyHeight = sky->height();
+  const QList<int> userSplit = split->sizes();
+  ASSERT_LT(userSkyHeight, defaultSkyHeight);
+  ASSERT_TRUE(frame->close());
+  frame.reset();
+
+  frame = std::make_unique<CMainFrame>(&prompt, 0, nullptr, scope);
+  frame->newDocument();
+  frame->resize(1366, 768);
+  frame->show();
+  QTest::qWait(50);
+  sky = frame->pane(CMainFrame::CmdSkyView);
+  time = frame->pane(CMainFrame::CmdTimeView);
+  EXPECT_FALSE(CMainFrame::isOpen(time));
+  EXPECT_FALSE(frame->action(CMainFrame::CmdTimeView)->isChecked());
+  EXPECT_NEAR(sky->height(), userSkyHeight, 2);
+  split = frame->findChild<QSplitter*>(QStringLiteral("PvtSplitter"));
+  EXPECT_EQ(split->sizes(), userSplit);
+
+  auto* reset = frame->findChild<QAction*>(QStringLiteral("ResetLayout"));
+  ASSERT_NE(reset, nullptr);
+  reset->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(time->isVisible());
+  EXPECT_TRUE(frame->action(CMainFrame::CmdTimeView)->isChecked());
+  EXPECT_NEAR(sky->height(), defaultSkyHeight, 2);
+  EXPECT_NEAR(time->height(), defaultTimeHeight, 2);
+  EXPECT_EQ(frame->dockWidgetArea(frame->pane(CMainFrame::CmdPvtView)), Qt::RightDockWidgetArea);
+  EXPECT_EQ(frame->dockWidgetArea(sky), Qt::BottomDockWidgetArea);
+  EXPECT_EQ(frame->dockWidgetArea(frame->shortcutsBar()), Qt::LeftDockWidgetArea);
+}
+
+// Forty and more satellites on the plot: the discs shrink, and every label has a place of its own
+// that covers no other label (and almost never another satellite's disc).
+TEST(SkyDrawing, CrowdedSkyKeepsEveryLabelReadable) {
+  // A sky of 60 satellites (the most a message carries) spread as four constellations are, with
+  // close pairs and a cluster near the zenith.
+  std::vector<Satellite> sats;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % std::uint32_t(range));
+  };
+  const std::uint8_t firstCode[] = {1, 38, 71, 141};  // GPS, GLONASS, Galileo, BDS
+  for (int i = 0; i < 54; ++i)
+    sats.push_back({std::uint8_t(firstCode[i % 4] + i / 4), std::uint16_t(next(360)), std::uint8_t(5 + next(80)),
+                    {{{1, 45, 0, 0}, {1, 40, 0, 0}, {}}}});
+  for (int i = 0; i < 3; ++i) {  // close pairs, 3 degrees apart
+    sats.push_back({std::uint8_t(20 + i), std::uint16_t(100 + 60 * i), 40, {{{1, 45, 0, 0}, {}, {}}}});
+    sats.push_back({std::uint8_t(160 + i), std::uint16_t(103 + 60 * i), 41, {{{1, 45, 0, 0}, {}, {}}}});
+  }
+  CTrackManager state;
+  feedBinary(state, satMsg(sats, 3));
+  const SatelliteSet& set = state.primarySatellites();
+  ASSERT_EQ(set.count, 60);
+
+  QFont small;
+  small.setPixelSize(10);
+  const QFontMetricsF fm(small);
+  const auto labelSize = [&fm](const QString& l) { return QSizeF(fm.horizontalAdvance(l) + 2, fm.height()); };
+  EXPECT_EQ(SkyGeometry::discDiameter(20), 24);
+  EXPECT_LT(SkyGeometry::discDiameter(40), SkyGeometry::discDiameter(20));
+  EXPECT_LT(SkyGeometry::discDiameter(60), SkyGeometry::discDiameter(40));
+  // The smallest sky plot the default layout gives (1366 x 768) and a tall narrow pane.
+  for (const QSize size : {QSize(590, 290), QSize(300, 900)}) {
+    SCOPED_TRACE(size.width());
+    const QRectF plot = SkyGeometry::plotSquare(size);
+    const QRectF area(SkyGeometry::skyArea(size));
+    const QVector<SkyGeometry::Marker> markers = SkyGeometry::markers(plot, area, set, labelSize);
+    ASSERT_EQ(markers.size(), 60);
+    int overDiscs = 0;
+    for (int i = 0; i < markers.size(); ++i) {
+      const SkyGeometry::Marker& m = markers[i];
+      EXPECT_LT(m.disc.width(), 24);
+      ASSERT_FALSE(m.labelRect.isNull()) << qPrintable(m.label) << " has no place";
+      EXPECT_TRUE(area.contains(m.labelRect)) << qPrintable(m.label);
+      for (int j = 0; j < markers.size(); ++j) {
+        if (j == i) continue;
+        EXPECT_FALSE(m.labelRect.intersects(markers[j].labelRect))
+            << qPrintable(m.label) << " over the label " << qPrintable(markers[j].label);
+        overDiscs += m.labelRect.intersects(markers[j].disc);
+      }
+    }
+    // In the thickest cluster a label may have to touch a neighbour's disc; hardly ever.
+    EXPECT_LE(overDiscs, 2);
+  }
+  // Drawn: a label beside its disc in the system's colour, at the place the geometry chose.
+  const auto near = [](QRgb pixel, std::uint32_t colour) {  // text is antialiased
+    return std::abs(qRed(pixel) - int(colour >> 16)) + std::abs(qGreen(pixel) - int((colour >> 8) & 0xFF)) +
+               std::abs(qBlue(pixel) - int(colour & 0xFF)) < 90;
+  };
+  const QSize size(590, 290);
+  const QImage image = renderSky(set, nullptr, size);
+  int coloured = 0;
+  for (const SkyGeometry::Marker& m : SkyGeometry::markers(SkyGeometry::plotSquare(size),
+                                                           QRectF(SkyGeometry::skyArea(size)), set, labelSize)) {
+    if (m.labelInside) continue;
+    bool ink = false;
+    for (int x = int(m.labelRect.left()); x < int(m.labelRect.right()) && !ink; ++x)
+      for (int y = int(m.labelRect.top()); y < int(m.labelRect.bottom()) && !ink; ++y)
+        ink = near(image.pixel(x, y), SkyGeometry::systemColour(m.label.at(0)));
+    coloured += ink;
+  }
+  EXPECT_GE(coloured, 50);
 }

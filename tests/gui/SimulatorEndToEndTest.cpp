@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <map>
 
 #include "CBrevantDisplayView.h"
@@ -370,30 +372,74 @@ TEST(Demo, RunsTheBundledSimulatorAndLeavesNoProcessBehind) {
   EXPECT_EQ(f.readAll(), userSettings);
 }
 
+// How many of a picture's pixels (every second one each way) are darker than `grey`.
+int samplesDarkerThan(const QImage& image, int grey) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < grey;
+  return dark;
+}
+
+// The program's screenshot run with every pane, view and the world map (--panes), in a home of its
+// own; `change` adjusts the environment. Returns the run's log (standard error).
+struct PanesRun {
+  QTemporaryDir home;
+  QString panes;
+  QProcess::ExitStatus status = QProcess::CrashExit;
+  int code = -1;
+  QByteArray log;
+};
+void runWithPanes(PanesRun& run, const std::function<void(QProcessEnvironment&)>& change) {
+  ASSERT_TRUE(QFileInfo::exists(kProgram));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), run.home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // The web engine frees one of its own objects by a base without a virtual destructor.
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":new_delete_type_mismatch=0"));
+  change(env);
+  QProcess program;
+  program.setProcessEnvironment(env);
+  run.panes = run.home.filePath(QStringLiteral("panes"));
+  ASSERT_TRUE(QDir().mkpath(run.panes));
+  program.start(kProgram, {QStringLiteral("--screenshot"), run.home.filePath(QStringLiteral("main.png")),
+                           QStringLiteral("--panes"), run.panes});
+  ASSERT_TRUE(program.waitForFinished(120000));
+  run.log = program.readAllStandardError();
+  run.status = program.exitStatus();
+  run.code = program.exitCode();
+}
+
 // Started by the administrator (root: many field laptops and build machines), the program opens the
 // world map's web engine, which cannot sandbox itself there, without being ended by it.
 TEST(Program, OpensTheWorldMapWhenStartedByTheAdministrator) {
   if (!runsAsSystemAdministrator()) GTEST_SKIP() << "needs the administrator";
-  ASSERT_TRUE(QFileInfo::exists(kProgram));
-  QTemporaryDir home;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));  // as a user's desktop starts it
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
-  // The web engine frees one of its own objects by a base without a virtual destructor.
-  env.insert(QStringLiteral("ASAN_OPTIONS"),
-             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":new_delete_type_mismatch=0"));
-  QProcess program;
-  program.setProcessEnvironment(env);
-  const QString panes = home.filePath(QStringLiteral("panes"));
-  ASSERT_TRUE(QDir().mkpath(panes));
-  program.start(kProgram, {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("main.png")),
-                           QStringLiteral("--panes"), panes});
-  ASSERT_TRUE(program.waitForFinished(120000));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
-  EXPECT_TRUE(QFileInfo::exists(QDir(panes).filePath(QStringLiteral("map-view.png"))));
+  PanesRun run;
+  runWithPanes(run, [](QProcessEnvironment& env) {
+    env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));  // as a user's desktop starts it
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+  });
+  EXPECT_EQ(run.status, QProcess::NormalExit);
+  EXPECT_EQ(run.code, 0) << run.log.constData();
+  // The map was drawn: its picture is not blank.
+  EXPECT_GT(samplesDarkerThan(QImage(QDir(run.panes).filePath(QStringLiteral("map-view.png"))), 240), 1000);
+  // The log says that the engine runs unprotected.
+  EXPECT_TRUE(run.log.contains("web engine runs without its sandbox")) << run.log.constData();
+}
+
+// A machine where the web engine cannot start (its helper program missing, which ends a program
+// the moment it makes an engine): the program opens the world map all the same, the map says why
+// it cannot be shown, and the program carries on to its end.
+TEST(Program, GoesOnWhenTheWorldMapsWebEngineCannotStart) {
+  PanesRun run;
+  runWithPanes(run, [&run](QProcessEnvironment& env) {
+    env.insert(QStringLiteral("QTWEBENGINEPROCESS_PATH"), run.home.filePath(QStringLiteral("gone/QtWebEngineProcess")));
+  });
+  EXPECT_EQ(run.status, QProcess::NormalExit);
+  EXPECT_EQ(run.code, 0) << run.log.constData();
+  EXPECT_TRUE(run.log.contains("world map: The web engine cannot start")) << run.log.constData();
+  // The map's place shows the reason: a picture with text on it, not an empty one.
+  EXPECT_GT(samplesDarkerThan(QImage(QDir(run.panes).filePath(QStringLiteral("map-view.png"))), 100), 50);
 }
 
 }  // namespace
