@@ -1,7 +1,8 @@
 #pragma once
 // "Rinex转换设置" (command 32817): the stored RINEX settings — version, marker-name method, sample
-// rate, pseudorange smoothing and its epochs, the GPS week of the file view, and the grid of
-// signals by observation kinds. OK writes the same store melvane-convert reads.
+// rate, pseudorange smoothing and its epochs, the GPS week of the file view, the grid of signals by
+// observation kinds, whether every signal of the receiver family is declared, long file names (with
+// marker/receiver number and country code) and gzip compression. OK writes the same store melvane-convert reads.
 #include <QDialog>
 #include <array>
 
@@ -9,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QSpinBox;
 class XRinex;
 
@@ -38,6 +40,11 @@ class CRinexSettingDlg : public QDialog {
   QSpinBox* m_week;
   QCheckBox* m_smooth;
   QSpinBox* m_epochs;
+  QCheckBox* m_allSignals;
+  QCheckBox* m_longNames;
+  QLineEdit* m_markerNumber;
+  QLineEdit* m_country;
+  QCheckBox* m_gzip;
   std::array<std::array<QCheckBox*, RinexSignalGrid::kColumns>, RinexSignalGrid::kRows> m_boxes{};
   std::array<QCheckBox*, RinexSignalGrid::kColumns> m_columnBoxes{};
   std::array<QCheckBox*, 4> m_systemBoxes{};

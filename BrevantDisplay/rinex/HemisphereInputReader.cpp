@@ -9,6 +9,7 @@
 #include "gnss/GpsTime.h"
 #include "rinex/HemisphereFrames.h"
 #include "rinex/ObsInputState.h"
+#include "rinex/ObservedSignals.h"
 #include "rinex/RawInputReader.h"
 
 HemisphereInputReader::HemisphereInputReader(ObsInputState& state)
@@ -66,6 +67,7 @@ int HemisphereInputReader::scan(int markerNameMethod) {
   m_s.receiverType = "Hemisphere";
   m_s.receiverVersion.clear();
   if (!open()) return kScanCannotOpen;
+  m_s.observedSignalsKnown = true;
   SPP::ApproxPosition spp;
   double firstT = -1.0, lastT = 0.0;
   int firstWeek = 0, lastWeek = 0;
@@ -75,7 +77,10 @@ int HemisphereInputReader::scan(int markerNameMethod) {
     if (m_s.scanProgress && (++frames & 255) == 0) m_s.scanProgress(m_s.scanProgressContext, readFraction());
     if (decodeFrame(frame, true) != kRecordEpoch) continue;
     ++m_s.epochCount;
-    for (const ObsSatellite& s : m_s.current.sats) m_s.maxSat = std::max<int>(m_s.maxSat, s.id);
+    for (const ObsSatellite& s : m_s.current.sats) {
+      m_s.maxSat = std::max<int>(m_s.maxSat, s.id);
+      m_s.observedSignals |= ObservedSignals::of(s);
+    }
     if (spp.epochCount() < SPP::kMaxEpochs) {
       SPP::ObservationEpoch epoch;
       epoch.time = {m_s.current.week, m_s.current.t};
