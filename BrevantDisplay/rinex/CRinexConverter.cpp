@@ -406,6 +406,8 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
 
   std::FILE* obs = std::fopen(paths[0].c_str(), "wb");
   if (!obs) return fail(std::string(kTextCannotCreate) + ": " + paths[0]);
+  // Epoch records of a few kilobytes each: one system call per megabyte instead of one per record.
+  std::setvbuf(obs, nullptr, _IOFBF, 1 << 20);
   if (!scan.openForReading()) {
     std::fclose(obs);
     return fail("cannot read " + input);
