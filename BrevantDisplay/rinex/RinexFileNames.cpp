@@ -10,12 +10,12 @@ namespace RinexFileNames {
 namespace {
 
 // `text` upper-cased, letters and digits only, cut or filled with `fill` to `n` characters.
-std::string field(const std::string& text, std::size_t n, char fill, bool digitsOnly) {
+std::string field(const std::string& text, std::size_t n, char fill, int (*keep)(int)) {
   std::string out;
   for (char c : text) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (out.size() == n) break;
-    if (digitsOnly ? std::isdigit(u) : std::isalnum(u)) out += static_cast<char>(std::toupper(u));
+    if (u < 128 && keep(u)) out += static_cast<char>(std::toupper(u));
   }
   out.resize(n, fill);
   return out;
@@ -30,7 +30,8 @@ std::string twoDigits(long long n, char unit) {
 }  // namespace
 
 std::string stationId(const Station& s) {
-  return field(s.markerName, 4, '0', false) + field(s.markerNumber, 2, '0', true) + field(s.countryCode, 3, 'X', false);
+  return field(s.markerName, 4, '0', std::isalnum) + field(s.markerNumber, 2, '0', std::isdigit) +
+         field(s.countryCode, 3, 'X', std::isalpha);
 }
 
 std::string periodField(double seconds) {
