@@ -159,6 +159,7 @@ class ConversionRun {
       in.bdsI[b] = m_scan.bdsI(b);
       in.bdsQ[b] = m_scan.bdsQ(b);
     }
+    in.sbas = m_scan.sbasSeen();
     in.now = m_o.now ? m_o.now : std::time(nullptr);
     in.leapSeconds = m_scan.leapSeconds();
     put(RinexObsHeader::observationHeader(in));

@@ -80,12 +80,14 @@ int HemisphereInputReader::scan(int markerNameMethod) {
     for (const ObsSatellite& s : m_s.current.sats) {
       m_s.maxSat = std::max<int>(m_s.maxSat, s.id);
       m_s.observedSignals |= ObservedSignals::of(s);
+      if (s.id >= 107 && s.id <= 139) m_s.sbasSeen = true;
     }
     if (spp.epochCount() < SPP::kMaxEpochs) {
       SPP::ObservationEpoch epoch;
       epoch.time = {m_s.current.week, m_s.current.t};
       for (const ObsSatellite& s : m_s.current.sats)
-        epoch.satellites.push_back({s.id, s.sig[kSigL1].code, s.sig[kSigL1].phase, s.sig[kSigL1].doppler, 0.0});
+        if (s.id <= 32)  // GPS: the ephemerides found are GPS ones
+          epoch.satellites.push_back({s.id, s.sig[kSigL1].code, s.sig[kSigL1].phase, s.sig[kSigL1].doppler, 0.0});
       spp.addEpoch(epoch);
     }
     if (firstT < 0.0) {

@@ -52,6 +52,7 @@ void ObsInputState::clear() {
   std::fill(std::begin(bdsQ), std::end(bdsQ), false);
   observedSignals = 0;
   observedSignalsKnown = false;
+  sbasSeen = false;
   *obsFile = tagOBSFILE{};
   current.clear();
   position = {};

@@ -65,6 +65,7 @@ class ObsInputState {
   // look at every epoch while scanning know them.
   std::uint32_t observedSignals = 0;
   bool observedSignalsKnown = false;
+  bool sbasSeen = false;  // SBAS satellites (written with GPS L1)
   std::unique_ptr<tagOBSFILE> obsFile;  // descriptive record shared with the library's reader
 
   ObsEpochRecord current;

@@ -13,7 +13,7 @@ std::uint32_t bit(int id, int slot) {
   if (id >= 1 && id <= 37) return kGps[slot];
   if (id >= 38 && id <= 61) return kGlonass[slot];
   if (id >= 71 && id <= 106) return kGalileo[slot];
-  if (id >= 107 && id <= 140) return kSbas[slot];
+  if (id >= 107 && id <= 139) return kSbas[slot];
   if (id >= 141 && id <= 178) return kBds[slot];
   return 0;
 }

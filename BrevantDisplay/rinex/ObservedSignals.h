@@ -12,7 +12,7 @@ namespace ObservedSignals {
 constexpr std::uint32_t kKindBits = 0xF0000000u;  // code, phase, strength, Doppler
 
 // The selection-word bit of one signal slot (ObsSignalIndex) of a satellite by its library number
-// (GPS 1-37, GLONASS 38-61, Galileo 71-106, BDS 141-178, SBAS 107-140 with GPS L1); 0 when the
+// (GPS 1-37, GLONASS 38-61, Galileo 71-106, BDS 141-178, SBAS 107-139 with GPS L1); 0 when the
 // writers write nothing from that slot for the satellite's system.
 std::uint32_t bit(int satellite, int slot);
 

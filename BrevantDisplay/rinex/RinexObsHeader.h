@@ -25,6 +25,7 @@ struct Input {
   double interval = 0.0;           // as written on the INTERVAL line
   gnss::CalendarTime firstObs{};
   bool bdsI[3] = {}, bdsQ[3] = {};
+  bool sbas = false;               // SBAS satellites present (written with GPS L1, bit 0)
   std::time_t now = 0;             // UTC time for the version 3 program line
   int leapSeconds = 0;             // GPS - UTC; a LEAP SECONDS line when above 0
 };

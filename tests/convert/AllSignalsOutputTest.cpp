@@ -1,7 +1,9 @@
 // With every signal declared (the setting for tools that expect the receiver family's fixed list of
 // observation types), the observation files are byte for byte the ones the conversion wrote before it
 // learnt to declare only the signals a file holds. The hashes were taken from files written by that
-// earlier conversion, from the same real recordings, with the same fixed program-line time.
+// earlier conversion, from the same real recording, with the same fixed program-line time. (Hemisphere
+// recordings are left out: they now carry their SBAS satellites and Doppler as convbin writes them,
+// checked value by value against convbin in HemisphereConvertTest.)
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -25,8 +27,6 @@ const Case kCases[] = {
     {"oemv_200911218.gps", 1, false, "66c2180555292f2b3a3bd1b63268015022397d0bce7bfa54008e19ec1577b7e3"},
     {"oemv_200911218.gps", 3, false, "705eb1e8ad45c0908b9713210ef64bc5ced3b85e43affb1e30a64fcb5c0f9ac9"},
     {"oemv_200911218.gps", 3, true, "525aee5f1b934164d0c2f349fa1be1c4d4ce1a0b6b980f9ae7a2c43076052a23"},
-    {"cres_20080526_a.bin", 1, false, "d9ee4b11e13ef86b2e95dcf081a36194c7cfddb5724e4828ed349cb82180279e"},
-    {"cres_20080526_a.bin", 3, false, "679a9b18d619563668a8a16098b3588e3cc215e8c83750d89441b26902f3c657"},
 };
 
 QByteArray sha256Of(const std::string& path) {
@@ -60,7 +60,7 @@ TEST_F(AllSignalsOutput, ObservationFilesEqualThoseWithTheFixedList) {
 
 // Without the setting, the type lists name only what the recording observed: the receiver
 // recording tracks GPS L1/L2P and GLONASS L1/L2 (no Galileo, BDS, L2C or L5), the Hemisphere one
-// GPS L1 only; the records carry exactly the declared columns (convbin reads every value back).
+// GPS and SBAS L1 only; the records carry exactly the declared columns (convbin reads every value back).
 TEST_F(AllSignalsOutput, OnlyObservedSignalsAreDeclared) {
   struct Expected {
     const char* file;
@@ -71,7 +71,9 @@ TEST_F(AllSignalsOutput, OnlyObservedSignalsAreDeclared) {
        {"G    8 C1C L1C S1C D1C C2P L2P S2P D2P                      SYS / # / OBS TYPES ",
         "R    8 C1C L1C S1C D1C C2C L2C S2C D2C                      SYS / # / OBS TYPES "}},
       {"oemv_200911218.gps", 1, {"     8    C1    L1    S1    D1    L2    S2    D2    P2      # / TYPES OF OBSERV "}},
-      {"cres_20080526_a.bin", 5, {"G    4 C1C L1C S1C D1C                                      SYS / # / OBS TYPES "}},
+      {"cres_20080526_a.bin", 5,
+       {"G    4 C1C L1C S1C D1C                                      SYS / # / OBS TYPES ",
+        "S    4 C1C L1C S1C D1C                                      SYS / # / OBS TYPES "}},
       {"cres_20080526_a.bin", 1, {"     4    C1    L1    S1    D1                              # / TYPES OF OBSERV "}},
   };
   int n = 0;
