@@ -17,6 +17,7 @@
 #include "rinex/PseudorangeSmoother.h"
 #include "rinex/IConvertProgress.h"
 #include "rinex/ObservedSignals.h"
+#include "rinex/BackgroundFileWriter.h"
 #include "rinex/GzipFile.h"
 #include "rinex/RinexFileNames.h"
 #include "rinex/RinexObsHeader.h"
@@ -65,14 +66,16 @@ class ConversionRun {
  public:
   ConversionRun(IRinexFormat* format, IConvertProgress* progress, ProgressShare& share, const CRinexConverter::Options& o,
                 CObsFile& scan, const COrbit& store, std::FILE* obs)
-      : m_format(format), m_progress(progress), m_share(share), m_o(o), m_scan(scan), m_store(store), m_obs(obs),
+      : m_format(format), m_progress(progress), m_share(share), m_o(o), m_scan(scan), m_store(store), m_writer(obs),
         m_server(std::make_unique<tag_ServerEpoch>()), m_text(kTextBufferSize), m_exportWord(exportWord()) {}
 
   bool failed() const { return m_failed; }
   int written() const { return m_written; }
   double fraction = 0.0;  // the share of the file's work done
 
-  void put(const std::string& s) { std::fwrite(s.data(), 1, s.size(), m_obs); }
+  void put(const std::string& s) { m_writer.write(s); }
+  // Everything written to the file; false when the system refused some of it (a full disk).
+  bool finishWriting() { return m_writer.finish(); }
 
   // The epoch output rules; false when the library failed and the file must end.
   bool writeEpoch(const ObsEpochRecord& e) {
@@ -118,7 +121,7 @@ class ConversionRun {
     if (result == 1) {
       const void* end = std::memchr(m_text.data(), '\0', m_text.size());
       const std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - m_text.data()) : m_text.size();
-      std::fwrite(m_text.data(), 1, length, m_obs);
+      m_writer.write(m_text.data(), length);
       ++m_written;
     }
     m_share.report(m_written, fraction);
@@ -228,7 +231,7 @@ class ConversionRun {
   const CRinexConverter::Options& m_o;
   CObsFile& m_scan;
   const COrbit& m_store;
-  std::FILE* m_obs;
+  BackgroundFileWriter m_writer;
   std::unique_ptr<tag_ServerEpoch> m_server;
   std::vector<char> m_text;
   const std::uint32_t m_exportWord;
@@ -536,7 +539,12 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
     }
   }
   held.clear();
-  std::fclose(obs);
+  const bool written = run.finishWriting();
+  if (std::fclose(obs) != 0 || !written) {
+    if (met) std::fclose(met);
+    scan.close();
+    return fail("cannot write " + paths[0] + " completely");
+  }
   if (met) std::fclose(met);
   scan.close();
   r.epochs = run.written();
