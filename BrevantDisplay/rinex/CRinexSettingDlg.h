@@ -27,6 +27,11 @@ class CRinexSettingDlg : public QDialog {
   QCheckBox* columnBox(int column) const { return m_columnBoxes[column]; }
   QCheckBox* systemBox(int system) const { return m_systemBoxes[system]; }
   QCheckBox* smoothBox() const { return m_smooth; }
+  QCheckBox* allSignalsBox() const { return m_allSignals; }
+  QCheckBox* longNamesBox() const { return m_longNames; }
+  QLineEdit* markerNumberEdit() const { return m_markerNumber; }
+  QLineEdit* countryEdit() const { return m_country; }
+  QCheckBox* gzipBox() const { return m_gzip; }
   const RinexSignalGrid& grid() const { return m_grid; }
 
  private:
