@@ -41,13 +41,21 @@ bool HemisphereDecoder::decodeObservations(const std::uint8_t* m, std::size_t le
     for (int ch = 0; ch < 12; ++ch) {
         const std::uint8_t* r = m + 20 + 24 * ch;
         const std::uint8_t prn = r[0];
-        if (prn < 1 || prn > 32)
-            continue;  // empty channel or not a GPS satellite: no gap is left
-        e.m_pbID[k] = prn;
+        const bool gps = prn >= 1 && prn <= 32;
+        const bool sbas = prn >= kFirstSbasPrn && prn <= kLastSbasPrn;
+        if (!gps && !sbas)
+            continue;  // empty channel or a satellite of no system written: no gap is left
+        e.m_pbID[k] = static_cast<std::uint8_t>(gps ? prn : prn - kSbasNumberOffset);
         e.m_pdR1[k] = le::f64(r + 8);
         // The receiver's phase grows with the range, as RINEX wants it: no change of sign, or the
-        // phase would run against the code.
-        e.m_pdL1[k] = le::f64(r + 16) / kL1Wavelength;
+        // phase would run against the code. A phase the receiver marks invalid (not yet settled
+        // after acquisition) is no observation.
+        const std::int32_t dopplerAndFlags = le::i32(r + 4);
+        const bool phaseValid = (dopplerAndFlags & 1) != 0;
+        e.m_pdL1[k] = phaseValid ? le::f64(r + 16) / kL1Wavelength : 0.0;
+        // The upper bits hold the range rate in 1/65536 m/s (the flags below them): Doppler in Hz,
+        // positive for an approaching satellite.
+        e.pdDoppler1[k] = -(dopplerAndFlags / 65536.0) / kL1Wavelength;
         e.m_pbSN1[k] = cn0FromSnr(r[1]);
         e.m_pwSlip[k] = r[3];
         e.m_pbSlip1[k] = r[3];

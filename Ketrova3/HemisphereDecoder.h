@@ -15,6 +15,9 @@ public:
     static constexpr std::size_t kObservationMinLength = 20 + 12 * 24;  // the 12 channel records
     static constexpr std::size_t kEphemerisMinLength = 16 + 30 * 4;     // the 30 subframe words
     static constexpr double kL1Wavelength = 0.19029367279836487;        // metres
+    // SBAS satellites (PRN 120-152) take the library numbers 107-139, free between Galileo (71-106)
+    // and BDS (141-178): number = PRN - 13.
+    static constexpr int kFirstSbasPrn = 120, kLastSbasPrn = 152, kSbasNumberOffset = 13;
 
     // True when the message ends with CR LF and the 16-bit sum of the bytes from offset 8 up to the
     // last four equals the uint16 just before CR LF. Shorter than 12 bytes: false.
@@ -26,7 +29,9 @@ public:
     // is not checked here (callers check it first).
     static bool decode(const std::uint8_t* message, std::size_t length, std::uint8_t* output, std::uint16_t& size);
 
-    // The two decoders on their own.
+    // The two decoders on their own. Observations: GPS (PRN 1-32) and SBAS (PRN 120-152) channels;
+    // a channel whose phase the receiver marks invalid (bit 0 of the word after the PRN clear) keeps
+    // its code and strength, its phase is left out.
     static bool decodeObservations(const std::uint8_t* message, std::size_t length, tag_ServerEpoch& epoch);
     static bool decodeEphemeris(const std::uint8_t* message, std::size_t length, tag_ServerEphemeris& eph);
 

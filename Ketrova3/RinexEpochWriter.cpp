@@ -230,6 +230,7 @@ void appendSatelliteLabel(std::string& out, unsigned id)
     unsigned number = 0;
     switch (RinexEpochWriter::systemOf(id)) {
     case RinexEpochWriter::System::Gps: letter = 'G'; number = id; break;
+    case RinexEpochWriter::System::Sbas: letter = 'S'; number = id + 13 - 100; break;
     case RinexEpochWriter::System::Glonass: letter = 'R'; number = id - 37; break;
     case RinexEpochWriter::System::Galileo: letter = 'E'; number = id - 70; break;
     case RinexEpochWriter::System::BeiDou: letter = 'C'; number = id - 140; break;
@@ -320,6 +321,8 @@ RinexEpochWriter::System RinexEpochWriter::systemOf(unsigned id)
         return System::Galileo;
     if (id >= 141 && id <= 178)
         return System::BeiDou;
+    if (id >= 107 && id <= 139)
+        return System::Sbas;
     return System::None;
 }
 
@@ -327,6 +330,7 @@ bool RinexEpochWriter::isSelected(System system, std::uint32_t w)
 {
     switch (system) {
     case System::Gps: return (w & (kGpsL1 | kGpsL2 | kGpsL2C | kGpsL5)) != 0;
+    case System::Sbas: return (w & kGpsL1) != 0;
     case System::Glonass: return (w & (kGloG1 | kGloG2)) != 0;
     case System::Galileo: return (w & (kGalE1 | kGalE5b | kGalE5a)) != 0;
     case System::BeiDou: return (w & (kBdsB1 | kBdsB2 | kBdsB3)) != 0;
@@ -490,6 +494,9 @@ void appendV3Satellite(std::string& out, const tag_ServerEpoch& e, const tag_Ser
         group(kBdsB3, l5);
         group(kBdsSignal6, s6);
         group(kBdsSignal7, s7);
+        break;
+    case RinexEpochWriter::System::Sbas:
+        group(kGpsL1, l1);
         break;
     case RinexEpochWriter::System::None:
         break;

@@ -43,7 +43,9 @@ public:
     static gnss::CalendarTime epochTime(int week, double secondsOfWeek);
 
     // Satellite system of a library satellite number, and whether the selection word selects it.
-    enum class System { None, Gps, Glonass, Galileo, BeiDou };
+    // SBAS satellites (library numbers 107-139, PRN - 13) travel with GPS L1: selected by bit 0,
+    // written with the L1 group only, as "S20" ... "S52".
+    enum class System { None, Gps, Glonass, Galileo, BeiDou, Sbas };
     static System systemOf(unsigned satellite);
     static bool isSelected(System system, std::uint32_t selection);
 

@@ -53,4 +53,4 @@ echo "convbin -r nov -od -os: ${CT} s, peak ${CP} kB"
 awk -v s="$ST" -v p="$PT" -v c="$CT" 'BEGIN {
   if (s > 0) printf "speed ratio with smoothing (convbin time / melvane-convert time): %.2f\n", c / s
   if (p > 0) printf "speed ratio without smoothing: %.2f\n", c / p }'
-echo "every signal (GPS L5 and BDS too), --smooth $SMOOTH: ${AT} s, peak ${AP} kB"
+echo "every signal (GPS L5 and BDS too), --smooth $SMOOTH: ${AT} s, peak ${AP} kB, observation file $(du -h "$WORK"/all/*O | cut -f1)"

@@ -270,8 +270,10 @@ bool COrbit::readGpsRecordV2(std::span<const std::string> lines, bool beidouFile
 const char* COrbit::versionString(int index)
 {
   static const char* const kVersions[] = {"     2.10           ", "     2.11           ", "     3.01           ",
-                                          "     3.02           "};
-  return kVersions[(index >= 0 && index < 4) ? index : 3];
+                                          "     3.02           ", "     3.03           ", "     3.04           ",
+                                          "     3.05           "};
+  constexpr int kCount = static_cast<int>(sizeof kVersions / sizeof kVersions[0]);
+  return kVersions[(index >= 0 && index < kCount) ? index : 3];
 }
 
 std::string COrbit::header(int versionIndex, char system, std::time_t now) const
@@ -322,7 +324,9 @@ std::string COrbit::header(int versionIndex, char system, std::time_t now) const
       s = m_gpsIono;
       s.w = firstWeek;
     }
-    h += ionoLines(v3, "COMA", "COMB", "BDUT", s);
+    // From 3.03 on the BDS ionosphere lines carry the names the format defines for them.
+    const bool bdsNames = versionIndex >= 4 && versionIndex <= 6;
+    h += ionoLines(v3, bdsNames ? "BDSA" : "COMA", bdsNames ? "BDSB" : "COMB", "BDUT", s);
   }
   if (system == 'G' || system == 'C')
     h += "                                                            END OF HEADER\n";

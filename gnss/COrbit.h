@@ -86,7 +86,7 @@ class COrbit {
   static bool readGpsRecordV2(std::span<const std::string> lines, bool beidouFile, tag_ServerEphemeris& out);
 
   // --- Writing ---------------------------------------------------------------------------------
-  // RINEX version strings by index 0-3 (any other index: 3.02), 20 characters.
+  // RINEX version strings by index 0-6 (2.10, 2.11, 3.01 ... 3.05; any other index: 3.02), 20 characters.
   static const char* versionString(int index);
   // Writes the GPS, GLONASS, BeiDou and Galileo files (paths in that order). A file is written
   // only when its list is not empty and its system is selected in `selection`.

@@ -442,4 +442,27 @@ Utility for surveying-grade GNSS receivers.</source>
         <translation>运行日志：%1</translation>
     </message>
 </context>
+<context>
+    <name>CRinexSettingDlg</name>
+    <message>
+        <source>Declare every signal of the receiver family</source>
+        <translation>声明接收机系列的全部信号</translation>
+    </message>
+    <message>
+        <source>Long file names</source>
+        <translation>长文件名</translation>
+    </message>
+    <message>
+        <source>Marker and receiver number</source>
+        <translation>点号与接收机号</translation>
+    </message>
+    <message>
+        <source>Country code</source>
+        <translation>国家代码</translation>
+    </message>
+    <message>
+        <source>Compress with gzip (.gz)</source>
+        <translation>用 gzip 压缩 (.gz)</translation>
+    </message>
+</context>
 </TS>

@@ -113,6 +113,12 @@ class CObsFile : public ObsInputCodes {
     m_s.bdsI[band] = i;
     m_s.bdsQ[band] = q;
   }
+  // The signal bits of the selection word the scan saw with a value, and whether the input's reader
+  // looks for them (RINEX input does not: it converts GPS L1 only).
+  std::uint32_t observedSignals() const { return m_s.observedSignals; }
+  bool observedSignalsKnown() const { return m_s.observedSignalsKnown; }
+  // Whether SBAS satellites occur (they travel with GPS L1 and get their own type list).
+  bool sbasSeen() const { return m_s.sbasSeen; }
   const PositionRecord& positionRecord() const { return m_s.position; }
   const gnss::Geodetic& occupationPosition() const { return m_s.occupation; }
   bool occupationOpen() const { return m_s.occupationOpen; }

@@ -16,6 +16,10 @@
 #include "rinex/HeldEpochStore.h"
 #include "rinex/PseudorangeSmoother.h"
 #include "rinex/IConvertProgress.h"
+#include "rinex/ObservedSignals.h"
+#include "rinex/BackgroundFileWriter.h"
+#include "rinex/GzipFile.h"
+#include "rinex/RinexFileNames.h"
 #include "rinex/RinexObsHeader.h"
 
 namespace fs = std::filesystem;
@@ -62,14 +66,16 @@ class ConversionRun {
  public:
   ConversionRun(IRinexFormat* format, IConvertProgress* progress, ProgressShare& share, const CRinexConverter::Options& o,
                 CObsFile& scan, const COrbit& store, std::FILE* obs)
-      : m_format(format), m_progress(progress), m_share(share), m_o(o), m_scan(scan), m_store(store), m_obs(obs),
-        m_server(std::make_unique<tag_ServerEpoch>()), m_text(kTextBufferSize) {}
+      : m_format(format), m_progress(progress), m_share(share), m_o(o), m_scan(scan), m_store(store), m_writer(obs),
+        m_server(std::make_unique<tag_ServerEpoch>()), m_text(kTextBufferSize), m_exportWord(exportWord()) {}
 
   bool failed() const { return m_failed; }
   int written() const { return m_written; }
   double fraction = 0.0;  // the share of the file's work done
 
-  void put(const std::string& s) { std::fwrite(s.data(), 1, s.size(), m_obs); }
+  void put(const std::string& s) { m_writer.write(s); }
+  // Everything written to the file; false when the system refused some of it (a full disk).
+  bool finishWriting() { return m_writer.finish(); }
 
   // The epoch output rules; false when the library failed and the file must end.
   bool writeEpoch(const ObsEpochRecord& e) {
@@ -115,7 +121,7 @@ class ConversionRun {
     if (result == 1) {
       const void* end = std::memchr(m_text.data(), '\0', m_text.size());
       const std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - m_text.data()) : m_text.size();
-      std::fwrite(m_text.data(), 1, length, m_obs);
+      m_writer.write(m_text.data(), length);
       ++m_written;
     }
     m_share.report(m_written, fraction);
@@ -125,17 +131,20 @@ class ConversionRun {
   void writeRaw(const std::string& s) { put(s); }
 
  private:
+  // The selection word of header and records alike, so that both declare the same columns.
   std::uint32_t exportWord() const {
     // RINEX input carries GPS L1 code and phase only (what its header declares).
     if (RinexObsHeader::isRinexInput(m_scan.typeCode())) return 0x30000001u;
-    if (m_scan.typeCode() == CObsFile::kHemisphereTypeCode) return m_o.mask & CObsFile::kHemisphereSignals;
-    return m_o.mask;
+    std::uint32_t w = m_o.mask;
+    if (m_scan.typeCode() == CObsFile::kHemisphereTypeCode) w &= CObsFile::kHemisphereSignals;
+    if (!m_o.allSignals && m_scan.observedSignalsKnown()) w &= m_scan.observedSignals() | ObservedSignals::kKindBits;
+    return w;
   }
 
   void writeHeader(const gnss::CalendarTime& first) {
     RinexObsHeader::Input in;
     in.versionIndex = m_o.versionIndex;
-    in.mask = exportWord();
+    in.mask = m_exportWord;
     in.typeCode = m_scan.typeCode();
     in.maxSatelliteNumber = m_scan.maxSatelliteNumber();
     in.markerName = m_scan.markerName();
@@ -153,6 +162,7 @@ class ConversionRun {
       in.bdsI[b] = m_scan.bdsI(b);
       in.bdsQ[b] = m_scan.bdsQ(b);
     }
+    in.sbas = m_scan.sbasSeen();
     in.now = m_o.now ? m_o.now : std::time(nullptr);
     in.leapSeconds = m_scan.leapSeconds();
     put(RinexObsHeader::observationHeader(in));
@@ -162,7 +172,7 @@ class ConversionRun {
     tag_ServerEpoch& s = *m_server;
     std::memset(static_cast<void*>(&s), 0, sizeof s);
     s.dwSize = sizeof s;
-    s.m_dwRinexFormatForExport = exportWord();
+    s.m_dwRinexFormatForExport = m_exportWord;
     s.m_t = e.t;
     s.m_wWeek = static_cast<std::int16_t>(week);
     int n = 0;
@@ -221,9 +231,10 @@ class ConversionRun {
   const CRinexConverter::Options& m_o;
   CObsFile& m_scan;
   const COrbit& m_store;
-  std::FILE* m_obs;
+  BackgroundFileWriter m_writer;
   std::unique_ptr<tag_ServerEpoch> m_server;
   std::vector<char> m_text;
+  const std::uint32_t m_exportWord;
   bool m_markerShown = false, m_headerWritten = false, m_havePrevious = false, m_failed = false;
   double m_previousSow = 0.0;
   int m_previousWeek = 0;
@@ -272,6 +283,14 @@ std::array<std::string, 6> CRinexConverter::outputPaths(const std::string& input
     std::snprintf(ext, sizeof ext, ".%02d%c", year % 100, letters[i]);
     out[i] = (dir / (stem + ext)).string();
   }
+  return out;
+}
+
+std::array<std::string, 6> CRinexConverter::longOutputPaths(const std::string& input, const std::string& outputDir,
+                                                             const std::array<std::string, 6>& names) {
+  const fs::path dir = outputDir.empty() ? fs::path(input).parent_path() : fs::path(outputDir);
+  std::array<std::string, 6> out;
+  for (int i = 0; i < 6; ++i) out[i] = (dir / names[i]).string();
   return out;
 }
 
@@ -348,9 +367,29 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
 #endif
     year = tm.tm_year + 1900;
   }
-  const auto paths = outputPaths(input, o.outputDir, year);
+  std::array<std::string, 6> paths = outputPaths(input, o.outputDir, year);
+  if (o.longNames) {
+    // Start, span and interval of the data: the first epoch's week and second, the scan's span
+    // plus one interval (an hour of 1-s epochs spans 3599 s), and the interval written.
+    const double mean = scan.epochCount() > 0 ? scan.meanInterval() : 0.0;
+    const double interval = o.sampleSeconds > 0 ? o.sampleSeconds : (mean > 0.0 ? RinexObsHeader::headerInterval(mean, o.versionIndex, 0) : 0.0);
+    gnss::CalendarTime start{year, 1, 1, 0, 0, 0.0};
+    double span = 0.0;
+    if (scan.epochCount() > 0 && scan.firstWeek() > 0) {
+      start = gnss::gpsToCalendar(scan.firstWeek(), scan.startSecond());
+      span = mean * (scan.epochCount() - 1) + interval;
+    } else if (scan.startDate() >= 0) {
+      start = gnss::gpsToCalendar(scan.startDate() / 7, (scan.startDate() % 7) * 86400.0);
+    }
+    RinexFileNames::Station station;
+    station.markerName = scan.markerName();
+    station.markerNumber = o.markerNumber;
+    station.countryCode = o.countryCode;
+    paths = longOutputPaths(input, o.outputDir, RinexFileNames::longNames(station, start, span, interval));
+  }
   for (const std::string& p : paths)
-    if (samePath(p, input)) return fail("refusing to overwrite the input file " + input + " with " + p);
+    if (samePath(p, input) || (o.gzip && samePath(p + ".gz", input)))
+      return fail("refusing to overwrite the input file " + input + " with " + p);
 
   {
     std::error_code ec;
@@ -381,6 +420,8 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
 
   std::FILE* obs = std::fopen(paths[0].c_str(), "wb");
   if (!obs) return fail(std::string(kTextCannotCreate) + ": " + paths[0]);
+  // Epoch records of a few kilobytes each: one system call per megabyte instead of one per record.
+  std::setvbuf(obs, nullptr, _IOFBF, 1 << 20);
   if (!scan.openForReading()) {
     std::fclose(obs);
     return fail("cannot read " + input);
@@ -508,12 +549,25 @@ CRinexConverter::Result CRinexConverter::convert(const std::string& input, const
     }
   }
   held.clear();
-  std::fclose(obs);
+  const bool written = run.finishWriting();
+  if (std::fclose(obs) != 0 || !written) {
+    if (met) std::fclose(met);
+    scan.close();
+    return fail("cannot write " + paths[0] + " completely");
+  }
   if (met) std::fclose(met);
   scan.close();
   r.epochs = run.written();
   if (m_progress) m_progress->onEpochs(r.epochs, 1.0);
   if (run.failed()) return fail(kTextLibraryError);
+  if (o.gzip) {
+    for (std::string& p : r.outputs) {
+      std::string error;
+      const std::string packed = GzipFile::compress(p, error);
+      if (packed.empty()) return fail(error);
+      p = packed;
+    }
+  }
   r.converted = true;
   return r;
 }

@@ -27,6 +27,14 @@ class CRinexConverter {
   struct Options {
     int versionIndex = 1;               // 0 2.10, 1 2.11, 2 3.01, 3 3.02
     std::uint32_t mask = 0xF0000FFFu;   // selection word
+    // Declare (and write columns for) every selected signal of the receiver family, also those the
+    // file never observed, for tools that expect the fixed list; otherwise only the observed ones.
+    bool allSignals = false;
+    // Long file names (RinexFileNames) with these station fields instead of the short ones.
+    bool longNames = false;
+    std::string markerNumber = "00";    // marker number and receiver number, one digit each
+    std::string countryCode = "XXX";
+    bool gzip = false;                  // every output compressed to "<name>.gz"
     bool smooth = true;                 // collect-then-write flow with smoothing
     int smoothEpochs = 100;
     int sampleSeconds = 0;              // 0 keeps every epoch
@@ -62,6 +70,9 @@ class CRinexConverter {
   static std::array<std::string, 6> outputPaths(const std::string& input, const std::string& outputDir, int year);
   // The week congruent to `week` modulo 1024 that is nearest to `referenceWeek` (0: `week`).
   static int resolveWeek(int week, int referenceWeek);
+  // The same with long names (RinexFileNames::longNames) in the output folder (beside the input when empty).
+  static std::array<std::string, 6> longOutputPaths(const std::string& input, const std::string& outputDir,
+                                                    const std::array<std::string, 6>& names);
   // Whether two paths name the same file (also when only the case differs).
   static bool samePath(const std::string& a, const std::string& b);
 

@@ -7,6 +7,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -21,10 +23,15 @@ CRinexSettingDlg::CRinexSettingDlg(XRinex& settings, int gpsWeek, QWidget* paren
       m_rate(new QComboBox(this)),
       m_week(new QSpinBox(this)),
       m_smooth(new QCheckBox(QString::fromUtf8("伪距平滑历元"), this)),
-      m_epochs(new QSpinBox(this)) {
+      m_epochs(new QSpinBox(this)),
+      m_allSignals(new QCheckBox(tr("Declare every signal of the receiver family"), this)),
+      m_longNames(new QCheckBox(tr("Long file names"), this)),
+      m_markerNumber(new QLineEdit(this)),
+      m_country(new QLineEdit(this)),
+      m_gzip(new QCheckBox(tr("Compress with gzip (.gz)"), this)) {
   setObjectName(QStringLiteral("CRinexSettingDlg"));
   setWindowTitle(QString::fromUtf8("Rinex转换设置"));
-  m_version->addItems({"2.10", "2.11", "3.01", "3.02"});
+  for (int v = 0; v < XRinex::kVersionCount; ++v) m_version->addItem(XRinex::versionText(v));
   m_marker->addItems({QString::fromUtf8("文件名的4个字符"), QString::fromUtf8("文件全面"),
                       QStringLiteral("NAME+DAY(3 char)+SESSION(1 char)")});
   m_rate->addItems({"Auto", "1 second", "5 seconds", "10 seconds", "15 seconds", "30 seconds", "60 seconds"});
@@ -40,6 +47,14 @@ CRinexSettingDlg::CRinexSettingDlg(XRinex& settings, int gpsWeek, QWidget* paren
   auto* adv = new QFormLayout(advanced);
   adv->addRow(QString::fromUtf8("GPS周"), m_week);
   adv->addRow(m_smooth, m_epochs);
+  adv->addRow(m_allSignals);
+  // The long names' station field: marker name, marker and receiver number (two digits), country.
+  m_markerNumber->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{2}")), this));
+  m_country->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{3}")), this));
+  adv->addRow(m_longNames);
+  adv->addRow(tr("Marker and receiver number"), m_markerNumber);
+  adv->addRow(tr("Country code"), m_country);
+  adv->addRow(m_gzip);
 
   auto* signalBox = new QGroupBox(QString::fromUtf8("输出观测量"), this);
   auto* grid = new QGridLayout(signalBox);
@@ -93,7 +108,7 @@ CRinexSettingDlg::CRinexSettingDlg(XRinex& settings, int gpsWeek, QWidget* paren
 
   // Load.
   const int version = m_settings.rinexVersion();
-  m_version->setCurrentIndex(version >= 0 && version <= 3 ? version : 0);
+  m_version->setCurrentIndex(version >= 0 && version < XRinex::kVersionCount ? version : 0);
   const int method = m_settings.markerNameMethod();
   m_marker->setCurrentIndex(method >= 0 && method <= 2 ? method : 0);
   const int rate = m_settings.rinexSampleRate();
@@ -101,6 +116,11 @@ CRinexSettingDlg::CRinexSettingDlg(XRinex& settings, int gpsWeek, QWidget* paren
   m_smooth->setChecked(static_cast<std::int32_t>(m_settings.rinexSmoothRangeObs()) < 0);
   m_epochs->setValue(m_settings.rinexSmoothEpochNum());
   m_grid.load(m_settings.rinexCheckOutObs());
+  m_allSignals->setChecked(m_settings.rinexAllSignals());
+  m_longNames->setChecked(m_settings.rinexLongNames());
+  m_markerNumber->setText(m_settings.rinexMarkerNumber());
+  m_country->setText(m_settings.rinexCountryCode());
+  m_gzip->setChecked(m_settings.rinexGzip());
   show();
 }
 
@@ -129,4 +149,9 @@ void CRinexSettingDlg::store() {
   m_settings.setRinexSmoothRangeObs(m_smooth->isChecked() ? 0x80000000u : 0u);
   m_settings.setRinexSmoothEpochNum(m_epochs->value());
   m_settings.setRinexSampleRate(m_rate->currentIndex());
+  m_settings.setRinexAllSignals(m_allSignals->isChecked());
+  m_settings.setRinexLongNames(m_longNames->isChecked());
+  if (m_markerNumber->hasAcceptableInput()) m_settings.setRinexMarkerNumber(m_markerNumber->text());
+  if (m_country->hasAcceptableInput()) m_settings.setRinexCountryCode(m_country->text().toUpper());
+  m_settings.setRinexGzip(m_gzip->isChecked());
 }

@@ -9,6 +9,7 @@
 #include "gnss/GpsTime.h"
 #include "rinex/HemisphereFrames.h"
 #include "rinex/ObsInputState.h"
+#include "rinex/ObservedSignals.h"
 #include "rinex/RawInputReader.h"
 
 HemisphereInputReader::HemisphereInputReader(ObsInputState& state)
@@ -66,6 +67,7 @@ int HemisphereInputReader::scan(int markerNameMethod) {
   m_s.receiverType = "Hemisphere";
   m_s.receiverVersion.clear();
   if (!open()) return kScanCannotOpen;
+  m_s.observedSignalsKnown = true;
   SPP::ApproxPosition spp;
   double firstT = -1.0, lastT = 0.0;
   int firstWeek = 0, lastWeek = 0;
@@ -75,12 +77,17 @@ int HemisphereInputReader::scan(int markerNameMethod) {
     if (m_s.scanProgress && (++frames & 255) == 0) m_s.scanProgress(m_s.scanProgressContext, readFraction());
     if (decodeFrame(frame, true) != kRecordEpoch) continue;
     ++m_s.epochCount;
-    for (const ObsSatellite& s : m_s.current.sats) m_s.maxSat = std::max<int>(m_s.maxSat, s.id);
+    for (const ObsSatellite& s : m_s.current.sats) {
+      m_s.maxSat = std::max<int>(m_s.maxSat, s.id);
+      m_s.observedSignals |= ObservedSignals::of(s);
+      if (s.id >= 107 && s.id <= 139) m_s.sbasSeen = true;
+    }
     if (spp.epochCount() < SPP::kMaxEpochs) {
       SPP::ObservationEpoch epoch;
       epoch.time = {m_s.current.week, m_s.current.t};
       for (const ObsSatellite& s : m_s.current.sats)
-        epoch.satellites.push_back({s.id, s.sig[kSigL1].code, s.sig[kSigL1].phase, s.sig[kSigL1].doppler, 0.0});
+        if (s.id <= 32)  // GPS: the ephemerides found are GPS ones
+          epoch.satellites.push_back({s.id, s.sig[kSigL1].code, s.sig[kSigL1].phase, s.sig[kSigL1].doppler, 0.0});
       spp.addEpoch(epoch);
     }
     if (firstT < 0.0) {

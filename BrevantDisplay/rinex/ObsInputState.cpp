@@ -50,6 +50,9 @@ void ObsInputState::clear() {
   alternative = {};
   std::fill(std::begin(bdsI), std::end(bdsI), false);
   std::fill(std::begin(bdsQ), std::end(bdsQ), false);
+  observedSignals = 0;
+  observedSignalsKnown = false;
+  sbasSeen = false;
   *obsFile = tagOBSFILE{};
   current.clear();
   position = {};

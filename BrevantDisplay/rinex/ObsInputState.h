@@ -61,6 +61,11 @@ class ObsInputState {
   gnss::Geodetic approx{};
   gnss::Vector3 alternative{};
   bool bdsI[3] = {}, bdsQ[3] = {};
+  // The selection-word signal bits the scan saw with a value (ObservedSignals); only readers that
+  // look at every epoch while scanning know them.
+  std::uint32_t observedSignals = 0;
+  bool observedSignalsKnown = false;
+  bool sbasSeen = false;  // SBAS satellites (written with GPS L1)
   std::unique_ptr<tagOBSFILE> obsFile;  // descriptive record shared with the library's reader
 
   ObsEpochRecord current;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Ketrova3/IReceiverDecode.h"
+#include "rinex/ObservedSignals.h"
 #include "gnss/BinaryFrameFile.h"
 #include "gnss/GpsTime.h"
 #include "gnss/LeapSeconds.h"
@@ -83,6 +84,7 @@ int RawInputReader::scan(int markerNameMethod) {
 
   // First pass: counts, position, ephemerides, epoch times.
   if (!open()) return kScanCannotOpen;
+  m_s.observedSignalsKnown = true;
   FrameView frame;
   SPP::ApproxPosition spp;
   gnss::Geodetic sum{};
@@ -102,6 +104,7 @@ int RawInputReader::scan(int markerNameMethod) {
         if (!decodeRange(frame)) continue;
         ++m_s.epochCount;
         for (int k = 0; k < KETROVA_MAX_SAT; ++k) m_s.maxSat = std::max<int>(m_s.maxSat, m_vorm->pbID[k]);
+        noteObservedSignals();
         const double t = m_vorm->t;
         if (firstT < 0.0) {
           firstT = t;
@@ -203,6 +206,25 @@ int RawInputReader::scan(int markerNameMethod) {
   }
   m_s.setEpochSpan(firstT, firstWeekOfEpochs, lastT, lastWeekOfEpochs);
   return kScanOk;
+}
+
+void RawInputReader::noteObservedSignals() {
+  const tag_VormEpoch& v = *m_vorm;
+  using ObservedSignals::present;
+  auto has = [](int k, const double* code, const double* phase, const double* doppler, const std::uint8_t* sn) {
+    return present(code[k]) || present(phase[k]) || present(doppler[k]) || sn[k] != 0;
+  };
+  for (int k = 0; k < KETROVA_MAX_SAT; ++k) {
+    const int id = v.pbID[k];
+    if (id == 0 || id >= 200) continue;
+    std::uint32_t& seen = m_s.observedSignals;
+    if (has(k, v.pdR1, v.pdL1, v.pdDoppler1, v.pbSN1)) seen |= ObservedSignals::bit(id, kSigL1);
+    if (has(k, v.pdP2, v.pdL2, v.pdDoppler2, v.pbSN2)) seen |= ObservedSignals::bit(id, kSigL2);
+    if (has(k, v.pdP2C, v.pdL2C, v.pdDoppler2C, v.pbSN2C)) seen |= ObservedSignals::bit(id, kSigL2C);
+    if (has(k, v.pdR5, v.pdL5, v.pdDoppler5, v.pbSN5)) seen |= ObservedSignals::bit(id, kSigL5);
+    if (has(k, v.pdP6, v.pdL6, v.pdDoppler6, v.pbSN6)) seen |= ObservedSignals::bit(id, kSig6);
+    if (has(k, v.pdP7, v.pdL7, v.pdDoppler7, v.pbSN7)) seen |= ObservedSignals::bit(id, kSig7);
+  }
 }
 
 bool RawInputReader::open() {

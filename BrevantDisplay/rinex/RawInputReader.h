@@ -38,6 +38,8 @@ class RawInputReader : public IObsInputReader {
 
   bool nextFrame(FrameView& frame);
   bool decodeRange(const FrameView& frame);
+  // Adds the signals of the decoded range record that carry a value to the scan's observed signals.
+  void noteObservedSignals();
   // Handles one frame; answers the record code it stands for (or -1 for a frame that is passed over).
   int handleRawFrame(const FrameView& frame, double& t, bool scanning);
   // The receiver's IONUTC log (body of `length` bytes): ionosphere and UTC parameters, leap seconds.

@@ -9,6 +9,11 @@ CRinexConverter::Options fromSettings(const XRinex& s) {
   CRinexConverter::Options o;
   o.versionIndex = s.rinexVersion();
   o.mask = s.rinexCheckOutObs();
+  o.allSignals = s.rinexAllSignals();
+  o.longNames = s.rinexLongNames();
+  o.markerNumber = s.rinexMarkerNumber().toStdString();
+  o.countryCode = s.rinexCountryCode().toStdString();
+  o.gzip = s.rinexGzip();
   // Bit 31 chooses the collect-then-write flow with smoothing (the default, -1, has it set).
   o.smooth = (s.rinexSmoothRangeObs() & 0x80000000u) != 0;
   o.smoothEpochs = s.rinexSmoothEpochNum();

@@ -62,9 +62,14 @@ const char* versionText(int v) {
     case 0: return "     2.10           ";
     case 1: return "     2.11           ";
     case 2: return "     3.01           ";
+    case 4: return "     3.03           ";
+    case 5: return "     3.04           ";
+    case 6: return "     3.05           ";
     default: return "     3.02           ";
   }
 }
+
+char beidouB1Band(int v) { return v == 3 ? '1' : '2'; }
 
 double headerInterval(double r, int versionIndex, int sampleSeconds) {
   if (sampleSeconds > 0) return sampleSeconds;
@@ -90,13 +95,15 @@ std::string observationHeader(const Input& in) {
   const std::uint32_t m = in.mask;
   const bool gps = any(m, {0, 1, 2, 3}), glo = any(m, {4, 5}), bds = any(m, {6, 7, 8, 12, 13, 14}),
              gal = any(m, {9, 10, 11});
+  const bool sbas = in.sbas && any(m, {0});
   const gnss::Vector3 pos = headerPosition(in.approx, in.alternative);
   const std::string rec = format("%-20s%-20s%-20s", first20(in.receiverNumber).c_str(), first20(in.receiverType).c_str(),
                                  first20(in.receiverVersion).c_str());
   const std::string ant = format("%20s%-20s%20s", "", in.antennaName.substr(0, 20).c_str(), "");
   if (!isVersion3(in.versionIndex)) {
     const char* sys;
-    if (in.maxSatelliteNumber <= 32 || (gps && !glo && !bds && !gal)) sys = "G (GPS)             ";
+    if (sbas) sys = "M (MIXED)           ";
+    else if (in.maxSatelliteNumber <= 32 || (gps && !glo && !bds && !gal)) sys = "G (GPS)             ";
     else if (glo && !gps && !bds && !gal) sys = "R (GLONASS)         ";
     else if (bds && !gps && !glo && !gal) sys = "C (COMPASS)         ";
     else sys = "M (MIXED)           ";
@@ -170,17 +177,26 @@ std::string observationHeader(const Input& in) {
   if (gal) group('E', {{9, "1X"}, {10, "7X"}, {11, "5X"}});
   if (bds) {
     auto attr = [&](int b) { return in.bdsI[b] && !in.bdsQ[b] ? 'I' : (in.bdsQ[b] && !in.bdsI[b] ? 'Q' : 'X'); };
-    const char b1 = in.versionIndex == 2 ? '2' : '1';
+    const char b1 = beidouB1Band(in.versionIndex);
+    // The BDS-3 signals got their codes in 3.04 (B1C 1X, B2a 5X, B2b 7Z, data and pilot together);
+    // earlier versions keep the receiver family's own names.
+    const bool bds3Codes = in.versionIndex >= 5;
     group('C', {{6, std::string(1, b1) + attr(0)}, {7, std::string("7") + attr(1)}, {8, std::string("6") + attr(2)},
-                {12, "1C"}, {13, "2A"}, {14, "2B"}});
+                {12, bds3Codes ? "1X" : "1C"}, {13, bds3Codes ? "5X" : "2A"}, {14, bds3Codes ? "7Z" : "2B"}});
   }
+  if (sbas) group('S', {{0, "1C"}});
   h += format("%10.3lf%50sINTERVAL\r\n", in.interval, "");
   h += timeLine(in.firstObs, "TIME OF FIRST OBS   ");
   auto shift60 = [&](const char* text) { h += pad60(text) + "SYS / PHASE SHIFT   \r\n"; };
   if (gps) { shift60("G L1C "); shift60("G L2P "); shift60("G L5I "); }
   if (glo) { shift60("R L1C "); shift60("R L2C "); }
-  if (bds) { shift60("C L1I "); shift60("C L7I "); shift60("C L6I "); }
+  if (bds) {
+    shift60(beidouB1Band(in.versionIndex) == '1' ? "C L1I " : "C L2I ");
+    shift60("C L7I ");
+    shift60("C L6I ");
+  }
   if (gal) { shift60("E L1B "); shift60("E L7I "); shift60("E L5I "); }
+  if (sbas) shift60("S L1C ");
   if (glo) {
     static const int kFreq[24] = {1, -4, 5, 6, 1, -4, 5, 6, -2, -7, 0, -1, -2, -7, 0, -1, 4, -3, 3, 2, 4, -3, 3, 2};
     for (int l = 0; l < 3; ++l) {

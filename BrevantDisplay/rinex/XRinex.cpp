@@ -123,6 +123,24 @@ QString XRinex::pathOfOutput() const { return withSeparator(readText("PathOfOutp
 void XRinex::setPathOfOutput(const QString& v) { write("PathOfOutput", v); }
 int XRinex::stateOfIniFile() const { return static_cast<int>(readInt("StateOfIniFile", 0)); }
 void XRinex::setStateOfIniFile(int v) { write("StateOfIniFile", v); }
+bool XRinex::rinexAllSignals() const { return readInt("RinexAllSignals", 0) != 0; }
+void XRinex::setRinexAllSignals(bool v) { write("RinexAllSignals", v ? 1 : 0); }
+bool XRinex::rinexLongNames() const { return readInt("RinexLongNames", 0) != 0; }
+void XRinex::setRinexLongNames(bool v) { write("RinexLongNames", v ? 1 : 0); }
+QString XRinex::rinexMarkerNumber() const
+{
+  const QString v = readText("RinexMarkerNumber");
+  return v.isEmpty() ? QStringLiteral("00") : v;
+}
+void XRinex::setRinexMarkerNumber(const QString& v) { write("RinexMarkerNumber", v); }
+QString XRinex::rinexCountryCode() const
+{
+  const QString v = readText("RinexCountryCode");
+  return v.isEmpty() ? QStringLiteral("XXX") : v;
+}
+void XRinex::setRinexCountryCode(const QString& v) { write("RinexCountryCode", v); }
+bool XRinex::rinexGzip() const { return readInt("RinexGzip", 0) != 0; }
+void XRinex::setRinexGzip(bool v) { write("RinexGzip", v ? 1 : 0); }
 QString XRinex::antennaName() const { return readText("AntennaName"); }
 void XRinex::setAntennaName(const QString& v) { write("AntennaName", v); }
 int XRinex::modeOfAntMeasurement() const { return static_cast<int>(readInt("ModeOfAntMeasurement", 0)); }
@@ -130,8 +148,8 @@ void XRinex::setModeOfAntMeasurement(int v) { write("ModeOfAntMeasurement", v); 
 
 QString XRinex::versionText(int index)
 {
-  static const char* const kTexts[] = {"2.10", "2.11", "3.01", "3.02"};
-  return QLatin1String(kTexts[(index >= 0 && index < 4) ? index : 3]);
+  static const char* const kTexts[kVersionCount] = {"2.10", "2.11", "3.01", "3.02", "3.03", "3.04", "3.05"};
+  return QLatin1String(kTexts[(index >= 0 && index < kVersionCount) ? index : 3]);
 }
 
 int XRinex::sampleRateSeconds(int index)

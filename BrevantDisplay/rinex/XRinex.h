@@ -32,7 +32,7 @@ class XRinex {
   XRinex& operator=(const XRinex&) = delete;
 
   // --- Settings (read fresh at every call; unreadable values give the default) ----------------
-  int rinexVersion() const;  // 0 = 2.10, 1 = 2.11, 2 = 3.01, 3 = 3.02
+  int rinexVersion() const;  // 0 = 2.10, 1 = 2.11, 2 = 3.01, 3 = 3.02, 4 = 3.03, 5 = 3.04, 6 = 3.05
   void setRinexVersion(int v);
   int markerNameMethod() const;
   void setMarkerNameMethod(int v);
@@ -57,8 +57,23 @@ class XRinex {
   void setAntennaName(const QString& v);
   int modeOfAntMeasurement() const;
   void setModeOfAntMeasurement(int v);
+  // Every signal of the receiver family declared, observed or not (off: only the observed ones).
+  bool rinexAllSignals() const;
+  void setRinexAllSignals(bool v);
+  // Long file names (SSSSMRCCC_R_YYYYDDDHHMM_PPU_FFU_DT.rnx) and their marker/receiver number
+  // ("00") and country code ("XXX"); off: the short names.
+  bool rinexLongNames() const;
+  void setRinexLongNames(bool v);
+  QString rinexMarkerNumber() const;
+  void setRinexMarkerNumber(const QString& v);
+  QString rinexCountryCode() const;
+  void setRinexCountryCode(const QString& v);
+  // Output files compressed with gzip (".gz" appended).
+  bool rinexGzip() const;
+  void setRinexGzip(bool v);
 
-  static QString versionText(int index);     // "2.10" ... "3.02"
+  static constexpr int kVersionCount = 7;
+  static QString versionText(int index);     // "2.10" ... "3.05"
   static int sampleRateSeconds(int index);   // 0 (all epochs), 1, 5, 10, 15, 30, 60
   // The settings store of this program (created per use).
   static std::unique_ptr<QSettings> openSettings();

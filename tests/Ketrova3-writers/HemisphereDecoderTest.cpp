@@ -7,6 +7,7 @@
 
 #include "HemisphereMessages.h"
 #include "Ketrova3/HemisphereDecoder.h"
+#include "Ketrova3/RinexEpochWriter.h"
 #include "WriterTestSupport.h"
 
 using namespace writers_test;
@@ -93,6 +94,39 @@ TEST(HemisphereBlock96, ChannelsBecomeSatellitesWithoutGaps)
     EXPECT_EQ(e.m_pwLock1[1], 255);
     EXPECT_EQ(e.m_dwRinexFormatForExport, 0u);
     EXPECT_EQ(e.m_pdL2[0], 0.0) << "everything else starts cleared";
+}
+
+// SBAS channels (PRN 120-152) become satellites 107-139, written as "S20" ... "S52" with GPS L1; a
+// phase the receiver marks invalid (bit 0 clear) is left out while code and strength stay; the
+// Doppler comes from the range rate above the flags (approaching satellite: positive Hz).
+TEST(HemisphereBlock96, SbasChannelsInvalidPhasesAndDoppler)
+{
+    HemisphereChannel gps{5, 200, 30, 7, 21000000.0, 1.0};
+    gps.dopplerAndFlags = -(100 << 16) | 1;  // -100 m/s: approaching
+    HemisphereChannel unsettled{7, 150, 2, 0, 22000000.0, 2.0};
+    unsettled.dopplerAndFlags = 0;
+    const HemisphereChannel sbas{129, 180, 200, 0, 37174560.967, 265163.5};
+    const HemisphereChannel beyond{153, 180, 200, 0, 37000000.0, 1.0};  // no library number for it
+    const std::vector<std::uint8_t> m = block96(1480, 108094.0, {gps, unsettled, sbas, beyond});
+    tag_ServerEpoch e;
+    ASSERT_TRUE(HemisphereDecoder::decodeObservations(m.data(), m.size(), e));
+    ASSERT_EQ(e.m_wSat, 3);
+    EXPECT_EQ(e.m_pbID[0], 5);
+    EXPECT_NEAR(e.pdDoppler1[0], 100.0 / HemisphereDecoder::kL1Wavelength, 1e-3);
+    EXPECT_EQ(e.m_pbID[1], 7);
+    EXPECT_EQ(e.m_pdR1[1], 22000000.0);
+    EXPECT_EQ(e.m_pdL1[1], 0.0) << "a phase marked invalid is no observation";
+    EXPECT_GT(e.m_pbSN1[1], 0);
+    EXPECT_EQ(e.m_pbID[2], 116);
+    EXPECT_DOUBLE_EQ(e.m_pdL1[2], 265163.5 / HemisphereDecoder::kL1Wavelength);
+
+    e.m_dwRinexFormatForExport = 0xF0000001u;  // GPS L1, every kind
+    tag_ServerEpoch previous{};
+    const std::string v3 = RinexEpochWriter::recordV3(e, previous);
+    EXPECT_NE(v3.find("\r\nS29  37174560.967"), std::string::npos) << v3;
+    EXPECT_NE(v3.find("  0  3\r\n"), std::string::npos) << v3;
+    e.m_dwRinexFormatForExport = 0xF0000002u;  // GPS L2P only: SBAS has nothing to write
+    EXPECT_EQ(RinexEpochWriter::applySelection(e), 2);
 }
 
 TEST(HemisphereBlock95, SubframesDecodeByTheGpsScaleFactors)

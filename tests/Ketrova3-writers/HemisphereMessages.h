@@ -13,6 +13,8 @@ namespace writers_test {
 struct HemisphereChannel {
     std::uint8_t prn = 0, snr = 0, trackTime = 0, slip = 0;
     double pseudorange = 0.0, phaseMetres = 0.0;
+    // Range rate in 1/65536 m/s above the flags; bit 0 set: the phase is valid.
+    std::int32_t dopplerAndFlags = 1;
 };
 
 inline std::vector<std::uint8_t> hemisphereMessage(std::uint16_t block, const std::vector<std::uint8_t>& data)
@@ -42,6 +44,7 @@ inline std::vector<std::uint8_t> block96(std::uint16_t week, double tow, const s
         r[1] = channels[i].snr;
         r[2] = channels[i].trackTime;
         r[3] = channels[i].slip;
+        gnss::le::put32(r + 4, static_cast<std::uint32_t>(channels[i].dopplerAndFlags));
         gnss::le::putF64(r + 8, channels[i].pseudorange);
         gnss::le::putF64(r + 16, channels[i].phaseMetres);
     }

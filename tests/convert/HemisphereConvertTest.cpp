@@ -387,25 +387,25 @@ TEST_F(HemisphereRtklib, EpochsAndObservationValuesEqualConvbins) {
       const RinexObsEpoch& y = b.epochs()[e];
       EXPECT_EQ(std::tie(x.year, x.month, x.day, x.hour, x.minute), std::tie(y.year, y.month, y.day, y.hour, y.minute));
       EXPECT_NEAR(x.second, y.second, 1e-7) << "epoch " << e;
-      // convbin adds the SBAS satellites; the GPS ones must be the same.
-      std::size_t gps = 0;
+      // The same GPS and SBAS satellites with the same code, phase and Doppler (convbin keeps the
+      // Doppler in single precision: a few thousandths of a hertz apart).
       for (const auto& [sat, values] : y.satellites) {
-        if (sat[0] != 'G') continue;
-        ++gps;
         auto mine = x.satellites.find(sat);
         ASSERT_NE(mine, x.satellites.end()) << sat << " epoch " << e;
-        for (const char* type : {"C1C", "L1C"}) {
+        for (const char* type : {"C1C", "L1C", "D1C"}) {
           auto p = mine->second.find(type);
           auto q = values.find(type);
-          ASSERT_TRUE(p != mine->second.end() && q != values.end()) << sat << " " << type << " epoch " << e;
-          EXPECT_NEAR(p->second.value, q->second.value, 0.0011) << sat << " " << type << " epoch " << e;
+          if (q == values.end()) continue;  // the version 2 comparison carries no Doppler
+          ASSERT_NE(p, mine->second.end()) << sat << " " << type << " epoch " << e;
+          EXPECT_NEAR(p->second.value, q->second.value, type[0] == 'D' ? 0.0025 : 0.0011)
+              << sat << " " << type << " epoch " << e;
           ++compared;
         }
         EXPECT_GT(mine->second.count("S1C"), 0u) << "signal strength of " << sat << " epoch " << e;
       }
-      EXPECT_EQ(x.satellites.size(), gps) << "epoch " << e;
+      EXPECT_EQ(x.satellites.size(), y.satellites.size()) << "epoch " << e;
     }
-    EXPECT_GT(compared, kRecordingEpochs * 8 * 2);
+    EXPECT_GE(compared, 2 * (1395 + 310)) << "every GPS and SBAS code and phase of the recording";
   }
 }
 

@@ -164,9 +164,10 @@ TEST(MelvaneConvertTool, DefaultsComeFromTheSettingsStore) {
 
 TEST(MelvaneConvertTool, RefusesBadOptionValues) {
   ASSERT_TRUE(QFileInfo::exists(kTool));
-  const QStringList bad[] = {{"-r", "3.03", "x.gps"},       {"--smooth", "-1", "x.gps"},  {"--interval", "7", "x.gps"},
+  const QStringList bad[] = {{"-r", "3.06", "x.gps"},       {"--smooth", "-1", "x.gps"},  {"--interval", "7", "x.gps"},
                              {"--interval", "abc", "x.gps"}, {"-j", "0", "x.gps"},        {"--marker-method", "5", "x.gps"},
-                             {"-k", "CX", "x.gps"},          {"-s", "gps-l9", "x.gps"},   {"--smooth"}};
+                             {"-k", "CX", "x.gps"},          {"-s", "gps-l9", "x.gps"},   {"--smooth"},
+                             {"--marker-number", "1", "x.gps"}, {"--country", "D1E", "x.gps"}};
   for (const QStringList& args : bad) {
     const ToolRun r = run(args);
     EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();

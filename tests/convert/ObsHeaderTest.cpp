@@ -137,6 +137,31 @@ TEST(ObsHeader, Version3BeidouBandsFollowVersionAndComponents) {
   EXPECT_EQ(lineWith(RinexObsHeader::observationHeader(in), "SYS / # / OBS TYPES").substr(0, 14), "C    6 C1I L1I");
 }
 
+// B1I is band 2 again from 3.03 on (3.02 alone named it 1), its phase shift line follows the band,
+// and 3.04 gave the BDS-3 signals (bits 12-14: B1C, B2a, B2b) their codes.
+TEST(ObsHeader, BeidouCodesByVersion) {
+  struct Case {
+    int version;
+    const char* types;
+    const char* shift;
+  } cases[] = {
+      {2, "C    8 C2I L2I C1C L1C C2A L2A C2B L2B", "C L2I "},
+      {3, "C    8 C1I L1I C1C L1C C2A L2A C2B L2B", "C L1I "},
+      {4, "C    8 C2I L2I C1C L1C C2A L2A C2B L2B", "C L2I "},
+      {5, "C    8 C2I L2I C1X L1X C5X L5X C7Z L7Z", "C L2I "},
+      {6, "C    8 C2I L2I C1X L1X C5X L5X C7Z L7Z", "C L2I "},
+  };
+  for (const Case& c : cases) {
+    auto in = input(c.version, 0x30007040u);
+    in.bdsI[0] = true;
+    const std::string h = RinexObsHeader::observationHeader(in);
+    EXPECT_EQ(lineWith(h, "SYS / # / OBS TYPES").substr(0, 38), c.types) << c.version;
+    EXPECT_EQ(lineWith(h, "SYS / PHASE SHIFT").substr(0, 6), c.shift) << c.version;
+    EXPECT_EQ(lines(h)[0].substr(0, 20), RinexObsHeader::versionText(c.version));
+  }
+  EXPECT_EQ(std::string(RinexObsHeader::versionText(6)), "     3.05           ");
+}
+
 TEST(ObsHeader, GlonassSlotLines) {
   auto in = input(3, 0x30000010u);
   const std::string h = RinexObsHeader::observationHeader(in);

@@ -379,16 +379,22 @@ TEST(NavigationStore, RecordsFollowTheFieldLayoutOfTheirVersion)
   const std::regex v3First("[GRCE]\\d\\d \\d{4}( \\d\\d){5}(" + v3Field + "){3}");
   const std::regex v3Orbit("    (" + v3Field + "){4}");
   COrbit::WriteHooks none;
-  std::string glonass3;
-  ASSERT_TRUE(store.glonassFileText(3, kNow, none, glonass3));
-  const struct {
+  struct File {
     std::string text;
     bool v3;
     std::size_t lines;
-  } files[] = {{store.gpsFileText(1, kNow), false, 8},     {store.beidouFileText(1, kNow), false, 8},
-               {store.galileoFileText(1, kNow), false, 8}, {store.gpsFileText(3, kNow), true, 8},
-               {store.beidouFileText(3, kNow), true, 8},   {store.galileoFileText(3, kNow), true, 8},
-               {glonass3, true, 4}};
+  };
+  std::vector<File> files = {{store.gpsFileText(1, kNow), false, 8}, {store.beidouFileText(1, kNow), false, 8},
+                             {store.galileoFileText(1, kNow), false, 8}};
+  // 3.02 and the versions after it (3.03, 3.04, 3.05) share the record layout.
+  for (int version : {3, 4, 5, 6}) {
+    std::string glonass3;
+    ASSERT_TRUE(store.glonassFileText(version, kNow, none, glonass3));
+    files.push_back({store.gpsFileText(version, kNow), true, 8});
+    files.push_back({store.beidouFileText(version, kNow), true, 8});
+    files.push_back({store.galileoFileText(version, kNow), true, 8});
+    files.push_back({glonass3, true, 4});
+  }
   for (const auto& f : files) {
     const auto rec = recordLines(f.text);
     ASSERT_EQ(rec.size(), f.lines) << f.text;
@@ -447,6 +453,17 @@ TEST(NavigationStore, HeadersByVersionAndSystem)
   EXPECT_EQ(b3v[5], "BDUT -8.3819031715D-09-2.131628207D-14      0  500          TIME SYSTEM CORR");
   EXPECT_EQ(navtest::lines(store.beidouFileText(2, kNow))[0],
             "     3.01           N: GNSS NAV DATA    C: BeiDou/BDS       RINEX VERSION / TYPE");
+  // From 3.03 on the BDS ionosphere lines are named as the format defines them.
+  for (int version : {4, 5, 6}) {
+    const auto b = navtest::lines(store.beidouFileText(version, kNow));
+    EXPECT_EQ(b[0].substr(0, 20), COrbit::versionString(version));
+    EXPECT_EQ(b[3], "BDSA   0.0000D+00  1.0000D-08  0.0000D+00  0.0000D+00       IONOSPHERIC CORR");
+    EXPECT_EQ(b[4].substr(0, 5), "BDSB ");
+    EXPECT_EQ(b[5], "BDUT -8.3819031715D-09-2.131628207D-14      0  500          TIME SYSTEM CORR");
+  }
+  EXPECT_EQ(std::string(COrbit::versionString(4)), "     3.03           ");
+  EXPECT_EQ(std::string(COrbit::versionString(6)), "     3.05           ");
+  EXPECT_EQ(std::string(COrbit::versionString(7)), "     3.02           ");
   // Without its own set, BeiDou takes all of the GPS set and the first BeiDou week.
   store.setBeidouIono({});
   const auto b3 = navtest::lines(store.beidouFileText(3, kNow));

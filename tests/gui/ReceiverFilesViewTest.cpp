@@ -239,6 +239,29 @@ TEST(RinexSettingDlgTest, ShowsTheStoreAndWritesItBack) {
   EXPECT_EQ(settings.rinexSampleRate(), 5);
   EXPECT_EQ(settings.rinexVersion(), 3);
   EXPECT_EQ(dialog.gpsWeek(), 2345);
+
+  // RINEX 3.03-3.05, every signal declared, long names with their station fields, gzip.
+  ASSERT_EQ(dialog.versionBox()->count(), 7);
+  EXPECT_EQ(dialog.versionBox()->itemText(6), QString("3.05"));
+  EXPECT_FALSE(dialog.allSignalsBox()->isChecked());
+  EXPECT_EQ(dialog.markerNumberEdit()->text(), QString("00"));
+  EXPECT_EQ(dialog.countryEdit()->text(), QString("XXX"));
+  dialog.versionBox()->setCurrentIndex(5);
+  dialog.allSignalsBox()->setChecked(true);
+  dialog.longNamesBox()->setChecked(true);
+  dialog.markerNumberEdit()->setText("07");
+  dialog.countryEdit()->setText("chn");
+  dialog.gzipBox()->setChecked(true);
+  dialog.store();
+  EXPECT_EQ(settings.rinexVersion(), 5);
+  EXPECT_TRUE(settings.rinexAllSignals());
+  EXPECT_TRUE(settings.rinexLongNames());
+  EXPECT_EQ(settings.rinexMarkerNumber(), QString("07"));
+  EXPECT_EQ(settings.rinexCountryCode(), QString("CHN"));
+  EXPECT_TRUE(settings.rinexGzip());
+  dialog.countryEdit()->setText("C1");  // not three letters: the stored code stays
+  dialog.store();
+  EXPECT_EQ(settings.rinexCountryCode(), QString("CHN"));
 }
 
 }  // namespace

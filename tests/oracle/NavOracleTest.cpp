@@ -50,12 +50,13 @@ TEST_P(NavOracleSimulated, EverySystemSolvesAndMatchesConvbin) {
 INSTANTIATE_TEST_SUITE_P(WeekRollOvers, NavOracleSimulated,
                          ::testing::Values(std::pair{"2018-06-01 00:00:00", "3.02"}, std::pair{"2018-06-01 00:00:00", "2.11"},
                                            std::pair{"2026-12-13 00:00:00", "3.02"}, std::pair{"2026-12-13 00:00:00", "2.11"},
+                                           std::pair{"2026-12-13 00:00:00", "3.04"}, std::pair{"2026-12-13 00:00:00", "3.05"},
                                            std::pair{"2039-03-01 00:00:00", "3.02"}, std::pair{"2039-03-01 00:00:00", "2.11"}));
 
 // The real 2009 recording (GPS and GLONASS): every epoch solved with both systems together, within
 // 1 m of the solution from convbin's files; the receiver's BESTPOS is the truth.
 TEST_F(NavOracle, RealRecordingWithGlonass) {
-  for (const char* version : {"3.02", "2.11"}) {
+  for (const char* version : {"3.02", "2.11", "3.04", "3.05"}) {
     SCOPED_TRACE(version);
     const OracleRun r = runOracle({"--raw", QStringLiteral(MELVANE_SHARED_DATA "/oemv_200911218.gps"), "--truth",
                                    "35.872993257,138.389660375", "--version", version, "--systems", "G,GR"});

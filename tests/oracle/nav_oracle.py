@@ -8,13 +8,17 @@ navigation files of each converter given together, and checks:
   * our files give a solution for every epoch of our observation file,
   * each solution lies within --max-error metres (horizontally) of the truth,
   * each solution lies within --max-diff metres of the one from convbin's files (same epoch),
-  * every navigation record equals convbin's, field by field (records matched by satellite and epoch).
+  * every navigation record equals convbin's, field by field (records matched by satellite and epoch),
+  * from version 3.04 on, every observation value equals the one in convbin's file (matched by epoch,
+    satellite, observation kind and band).
+
+Our versions 3.04 and 3.05 are compared with convbin's 3.04 files (the last version it writes in full).
 
 The raw file is given, or made with the bundled simulator (--simulate "YYYY-MM-DD hh:mm:ss"), whose
 antenna position is then the truth. convbin resolves 10-bit GPS weeks against the computer's clock, so
 it runs under faketime at the recording's date when faketime is installed.
 
-    nav_oracle.py --bin BUILD/bin --simulate "2026-12-13 00:00:00" --version 3.02
+    nav_oracle.py --bin BUILD/bin --simulate "2026-12-13 00:00:00" --version 3.04
     nav_oracle.py --bin BUILD/bin --raw FILE.cnb --truth 35.87,138.39 --version 2.11 --systems G,R,GR
 
 Exit status 0 when every check passed, 1 when one failed, 2 when the tools could not be run.
@@ -163,6 +167,55 @@ def first_obs_date(obs_path):
     return None
 
 
+def read_obs3(path):
+    """Values of a RINEX 3 observation file: {(epoch text, satellite, kind letter, band): value}."""
+    types, values = {}, {}
+    with open(path, errors="replace") as f:
+        lines = f.read().splitlines()
+    i = 0
+    last = None
+    while i < len(lines):
+        line = lines[i]
+        i += 1
+        label = line[60:].strip()
+        if label == "SYS / # / OBS TYPES":
+            if line[0] != " ":
+                last = line[0]
+                types[last] = []
+            types[last] += line[7:60].split()
+        elif label == "END OF HEADER":
+            break
+    epoch = None
+    for line in lines[i:]:
+        if line.startswith(">"):
+            epoch = tuple(round(float(x), 3) for x in line[2:29].split())
+            continue
+        sat = line[:3].replace(" ", "0")
+        for k, t in enumerate(types.get(sat[0], [])):
+            text = line[3 + 16 * k:3 + 16 * k + 14].strip()
+            if text:
+                values[(epoch, sat, t[0], t[1])] = float(text)
+    return values
+
+
+def compare_observations(our_obs, cb_obs):
+    """Every value both files hold for the same epoch, satellite, kind and band must be equal."""
+    mine, theirs = read_obs3(our_obs), read_obs3(cb_obs)
+    shared = [k for k in mine if k in theirs]
+    differ = [k for k in shared if abs(mine[k] - theirs[k]) > 0.0011]
+    kinds = sorted(set((k[1][0], k[2] + k[3]) for k in shared))
+    log("observations     %d values of ours, %d of convbin, %d compared (%s), %d differ"
+        % (len(mine), len(theirs), len(shared), " ".join(s + t for s, t in kinds), len(differ)))
+    failures = []
+    if not shared:
+        failures.append("observations: no value compared with convbin's")
+    if differ:
+        k = differ[0]
+        failures.append("observations: %d values differ from convbin's, e.g. %s: ours %r convbin %r"
+                        % (len(differ), k, mine[k], theirs[k]))
+    return failures
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bin", required=True, help="folder of melvane-convert and melvane-sim")
@@ -171,7 +224,7 @@ def main():
     ap.add_argument("--duration", default="300", help="simulated span (seconds or with s/m/h), default 300")
     ap.add_argument("--position", default="39.98,116.31,60", help="simulated antenna: lat,lon,h")
     ap.add_argument("--truth", help="antenna latitude,longitude (degrees) of a given raw file")
-    ap.add_argument("--version", default="3.02", choices=["2.10", "2.11", "3.01", "3.02"])
+    ap.add_argument("--version", default="3.02", choices=["2.10", "2.11", "3.01", "3.02", "3.03", "3.04", "3.05"])
     ap.add_argument("--systems", help="comma-separated runs, e.g. G,R,E,C,GR (default: all the version reads)")
     ap.add_argument("--max-error", type=float, default=5.0, help="horizontal error to the truth, m")
     ap.add_argument("--max-diff", type=float, default=1.0, help="horizontal difference to convbin's solution, m")
@@ -232,7 +285,8 @@ def main():
     os.makedirs(cb, exist_ok=True)
     cb_nav = {"G": os.path.join(cb, "x.nav"), "R": os.path.join(cb, "x.gnav"), "E": os.path.join(cb, "x.lnav"),
               "C": os.path.join(cb, "x.cnav")}
-    cmd = ["convbin", "-r", "nov", "-v", a.version, "-od", "-os", "-oi", "-ot", "-o", os.path.join(cb, "x.obs"),
+    cb_version = "3.04" if a.version in ("3.04", "3.05") else a.version
+    cmd = ["convbin", "-r", "nov", "-v", cb_version, "-od", "-os", "-oi", "-ot", "-o", os.path.join(cb, "x.obs"),
            "-n", cb_nav["G"], "-g", cb_nav["R"], "-l", cb_nav["E"], "-b", cb_nav["C"], raw]
     if shutil.which("faketime") and date:
         cmd = ["faketime", date] + cmd
@@ -310,6 +364,9 @@ def main():
         for (li, fi), (key, vm, vt) in sorted(differing.items()):
             failures.append("%s: line %d field %d differs, e.g. %s: ours %r convbin %r"
                             % (SYSTEM_NAMES[system], li + 1, fi + 1, key, vm, vt))
+
+    if a.version in ("3.04", "3.05"):
+        failures += compare_observations(our_obs, cb_obs)
 
     for f in failures:
         log("FAIL", f)

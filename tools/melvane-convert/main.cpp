@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -54,8 +55,13 @@ CRinexConverter::Options storedDefaults() {
   };
   if (stored("RinexVersion")) {
     const int v = x.rinexVersion();
-    if (v >= 0 && v <= 3) o.versionIndex = v;
+    if (v >= 0 && v < XRinex::kVersionCount) o.versionIndex = v;
   }
+  if (stored("RinexAllSignals")) o.allSignals = x.rinexAllSignals();
+  if (stored("RinexLongNames")) o.longNames = x.rinexLongNames();
+  o.markerNumber = x.rinexMarkerNumber().toStdString();
+  o.countryCode = x.rinexCountryCode().toStdString();
+  if (stored("RinexGzip")) o.gzip = x.rinexGzip();
   if (stored("RinexCheckOutObs") && x.rinexCheckOutObs() != 0) o.mask = x.rinexCheckOutObs();
   if (stored("RinexSmoothRangeObs") && (x.rinexSmoothRangeObs() & 0x80000000u) != 0) {
     o.smoothEpochs = x.rinexSmoothEpochNum();
@@ -103,15 +109,23 @@ int main(int argc, char** argv) {
   const QCommandLineOption helpO = parser.addHelpOption();
   const QCommandLineOption versionO = parser.addVersionOption();
   auto option = [&](const QStringList& names, const char* text, const char* value) {
-    QCommandLineOption opt(names, QString::fromLatin1(text), QString::fromLatin1(value));
+    QCommandLineOption opt(names, QString::fromLatin1(text), value ? QString::fromLatin1(value) : QString());
     parser.addOption(opt);
     return opt;
   };
-  const QCommandLineOption rinexO = option({"r", "rinex"}, "2.10, 2.11 (2.11), 3.01 or 3.02", "VERSION");
+  const QCommandLineOption rinexO = option({"r", "rinex"}, "2.10, 2.11 (2.11), 3.01, 3.02, 3.03, 3.04 or 3.05", "VERSION");
   const QCommandLineOption outputO = option({"o", "output"}, "output folder (beside each input)", "DIR");
   const QCommandLineOption signalsO = option({"s", "signals", "signalBits"},
       "comma-separated: gps-l1 gps-l2p gps-l2c gps-l5 glo-l1 glo-l2 gal-e1 gal-e5b gal-e5a bds-b1 bds-b2 bds-b3 (all)", "LIST");
   const QCommandLineOption kindsO = option({"k", "kinds"}, "observation kinds from C (code), L (phase), S (strength), D (Doppler) (CLSD)", "KINDS");
+  const QCommandLineOption allSignalsO = option({"all-signals"},
+      "declare every selected signal of the receiver family, also those the file never observed (only the observed ones)", nullptr);
+  const QCommandLineOption longNamesO = option({"long-names"},
+      "long file names SSSSMRCCC_R_YYYYDDDHHMM_PPU_FFU_MO.rnx (short names: NAME.yyO ...)", nullptr);
+  const QCommandLineOption markerNumberO = option({"marker-number"},
+      "marker and receiver number of the long names, two digits (00)", "MR");
+  const QCommandLineOption countryO = option({"country"}, "country code of the long names, three letters (XXX)", "CCC");
+  const QCommandLineOption gzipO = option({"gzip"}, "compress every output file with gzip (.gz)", nullptr);
   const QCommandLineOption maskO = option({"mask"}, "the selection word itself (overrides --signals and --kinds)", "HEX");
   const QCommandLineOption smoothO = option({"smooth"}, "smooth pseudoranges over N epochs; 0 streams without smoothing (0)", "N");
   const QCommandLineOption intervalO = option({"interval", "sample"},
@@ -144,9 +158,25 @@ int main(int argc, char** argv) {
   const bool worker = parser.isSet(workerO);
   if (parser.isSet(rinexO)) {
     const QString v = parser.value(rinexO);
-    const QStringList versions{"2.10", "2.11", "3.01", "3.02"};
-    o.versionIndex = static_cast<int>(versions.indexOf(v));
-    if (o.versionIndex < 0) return fail("RINEX version must be 2.10, 2.11, 3.01 or 3.02, not " + v.toStdString());
+    o.versionIndex = -1;
+    for (int i = 0; i < XRinex::kVersionCount; ++i)
+      if (XRinex::versionText(i) == v) o.versionIndex = i;
+    if (o.versionIndex < 0)
+      return fail("RINEX version must be 2.10, 2.11, 3.01, 3.02, 3.03, 3.04 or 3.05, not " + v.toStdString());
+  }
+  if (parser.isSet(allSignalsO)) o.allSignals = true;
+  if (parser.isSet(longNamesO)) o.longNames = true;
+  if (parser.isSet(gzipO)) o.gzip = true;
+  if (parser.isSet(markerNumberO)) {
+    const QString v = parser.value(markerNumberO);
+    if (v.size() != 2 || !v[0].isDigit() || !v[1].isDigit()) return fail("--marker-number wants two digits");
+    o.markerNumber = v.toStdString();
+  }
+  if (parser.isSet(countryO)) {
+    const QString v = parser.value(countryO);
+    if (v.size() != 3 || !std::all_of(v.begin(), v.end(), [](QChar c) { return c.isLetter() && c.unicode() < 128; }))
+      return fail("--country wants three letters");
+    o.countryCode = v.toUpper().toStdString();
   }
   if (parser.isSet(outputO)) o.outputDir = parser.value(outputO).toStdString();
   if (parser.isSet(signalsO)) {
@@ -244,12 +274,17 @@ int main(int argc, char** argv) {
   }
 
   QStringList common;
-  common << "--worker" << "--rinex" << QString("2.10,2.11,3.01,3.02").split(',')[o.versionIndex] << "--mask"
+  common << "--worker" << "--rinex" << XRinex::versionText(o.versionIndex) << "--mask"
          << QString::number(o.mask, 16) << "--smooth" << QString::number(o.smooth ? o.smoothEpochs : 0)
          << "--sample" << QString::number(o.sampleSeconds) << "--marker-method" << QString::number(o.markerNameMethod);
   if (!o.outputDir.empty()) common << "--output" << QString::fromStdString(o.outputDir);
   if (!o.markerName.empty()) common << "--marker" << QString::fromStdString(o.markerName);
   if (!o.antennaName.empty()) common << "--antenna" << QString::fromStdString(o.antennaName);
+  if (o.allSignals) common << "--all-signals";
+  if (o.longNames) common << "--long-names";
+  if (o.gzip) common << "--gzip";
+  common << "--marker-number" << QString::fromStdString(o.markerNumber) << "--country"
+         << QString::fromStdString(o.countryCode);
   if (o.antennaHeight > 0) common << "--antenna-height" << QString::number(o.antennaHeight, 'f', 4);
   if (o.referenceWeek > 0) common << "--week" << QString::number(o.referenceWeek);
 
