@@ -36,6 +36,9 @@ bool StreamClient::send(const char* data, qsizetype length, qint64 limit) {
     m_socket->write(NtripCasterProtocol::chunk(data, length));
   else
     m_socket->write(data, length);
+  // Straight into the system's buffer where it has room, so the backlog is what the client has
+  // really not taken yet, not what waits for the next turn of the event loop.
+  m_socket->flush();
   return true;
 }
 
