@@ -183,7 +183,11 @@ int main(int argc, char** argv) {
   link.close();
   server.stop();
   // The clients get what was queued for them before the tool ends.
-  while (server.closingSockets() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // (Outside the event loop deleteLater waits for a loop that never comes: deletes are sent by hand.)
+  while (server.closingSockets() > 0) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   if (closed) {
     if (!lost.isEmpty()) return fail(QStringLiteral("the link to %1 failed: %2").arg(address.where(), lost), 2);
     say(QStringLiteral("the link to %1 closed").arg(address.where()));
