@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "../common/WaitFor.h"
+#include "StreamReader.h"
 #include "sharing/NtripCasterProtocol.h"
 
 using testwait::waitFor;
@@ -56,18 +56,6 @@ class Child {
   QStringList m_lines;
 };
 
-struct Reader {
-  QTcpSocket socket;
-  QByteArray received;
-  bool closed = false;
-  Reader(quint16 port, const QByteArray& request = {}) {
-    QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
-    QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!request.isEmpty()) socket.write(request);
-  }
-};
-
 qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
 
 TEST(ServeTool, ClientsGetWhatTheReceiverSent) {
@@ -93,7 +81,7 @@ TEST(ServeTool, ClientsGetWhatTheReceiverSent) {
   const quint16 tcpPort = serve.portAfter(QStringLiteral("listening tcp"));
   const quint16 casterPort = serve.portAfter(QStringLiteral("listening caster"));
 
-  Reader a(tcpPort), b(tcpPort);
+  StreamReader a(tcpPort), b(tcpPort);
   const QString ntripOut = dir.filePath(QStringLiteral("ntrip.bin"));
   Child str2str(QStringLiteral("str2str"), {QStringLiteral("-in"), QStringLiteral("ntrip://rover:s3cret@127.0.0.1:%1/SIM").arg(casterPort),
                                             QStringLiteral("-out"), QStringLiteral("file://") + ntripOut},
@@ -102,7 +90,7 @@ TEST(ServeTool, ClientsGetWhatTheReceiverSent) {
 
   const QByteArray wrong = "GET /SIM HTTP/1.0\r\nUser-Agent: NTRIP test\r\nAuthorization: Basic " +
                            QByteArray("rover:s3cret!").toBase64() + "\r\n\r\n";
-  Reader refused(casterPort, wrong);
+  StreamReader refused(casterPort, wrong);
   ASSERT_TRUE(waitFor([&] { return refused.closed; }));
   EXPECT_EQ(refused.received, NtripCasterProtocol::unauthorizedAnswer(QStringLiteral("SIM"), false));
 

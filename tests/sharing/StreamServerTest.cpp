@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../common/WaitFor.h"
+#include "StreamReader.h"
 #include "core/MainFrameCore.h"
 #include "sharing/NtripCasterProtocol.h"
 #include "sharing/StreamServer.h"
@@ -45,20 +46,7 @@ bool dechunk(const QByteArray& body, QByteArray* out) {
   return true;
 }
 
-struct Client {
-  QTcpSocket socket;
-  QByteArray received;
-  bool closed = false;
-
-  explicit Client(quint16 port, const QByteArray& request = {}) {
-    QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
-    QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!request.isEmpty()) socket.write(request);
-  }
-  // The stream after a caster's answer header.
-  QByteArray body() const { return received.mid(received.indexOf("\r\n\r\n") + 4); }
-};
+using Client = StreamReader;
 
 class StreamServerTest : public ::testing::Test {
  protected:
