@@ -35,7 +35,7 @@ StreamSharing::StreamSharing(CMainFrame* frame)
   frame->menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.last(), menu);  // before Help
 
   m_pane->setVisible(false);
-  frame->statusBar()->insertPermanentWidget(0, m_pane);
+  frame->statusBar()->addPermanentWidget(m_pane);
   connect(m_timer, &QTimer::timeout, this, &StreamSharing::refresh);
   connect(&m_server, &StreamServer::clientJoined, this, [this](const QString& peer) {
     dialog()->appendMessage(tr("Client %1 joined").arg(peer));
