@@ -411,6 +411,10 @@ Utility for surveying-grade GNSS receivers.</source>
         <source>Client %1 dropped: it fell more than %2 KiB behind</source>
         <translation>已断开客户端 %1：其滞后超过 %2 KiB</translation>
     </message>
+    <message>
+        <source>Client %1 refused: %2 clients are connected already</source>
+        <translation>已拒绝客户端 %1：已有 %2 个客户端连接</translation>
+    </message>
 </context>
 <context>
     <name>TrackExport</name>

@@ -95,6 +95,12 @@ void StreamServer::accept(QTcpServer* server, StreamClient::Kind kind) {
       socket->deleteLater();
       continue;
     }
+    if (m_clients.size() >= kMaxClients) {
+      emit message(tr("Client %1 refused: %2 clients are connected already").arg(StreamClient::peerText(*socket)).arg(kMaxClients));
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     socket->setParent(nullptr);
     m_clients.push_back(std::make_unique<StreamClient>(socket, kind));
     StreamClient* client = m_clients.back().get();
@@ -116,6 +122,7 @@ void StreamServer::accept(QTcpServer* server, StreamClient::Kind kind) {
           answerAndClose(c, NtripCasterProtocol::badRequestAnswer(), tr("no request within %1 s").arg(kRequestTimeoutMs / 1000));
       });
       client->requestTimer().start(kRequestTimeoutMs);
+      if (socket->bytesAvailable() > 0) readRequest(client);  // the request came with the connection
     }
   }
 }

@@ -24,6 +24,8 @@ class StreamServer : public QObject, public IReceivedStreamListener {
   // How long a caster client may take to send its request header.
   static constexpr int kRequestTimeoutMs = 10000;
   static constexpr int kCloseGraceMs = 5000;
+  // Connections held at once (served or still sending their request); more are refused.
+  static constexpr std::size_t kMaxClients = 64;
 
   explicit StreamServer(QObject* parent = nullptr);
   ~StreamServer() override;

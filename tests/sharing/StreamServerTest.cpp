@@ -226,6 +226,24 @@ TEST_F(StreamServerTest, AddressesOutsideTheAllowListAreRefused) {
   EXPECT_TRUE(waitFor([&] { return server.clientCount() == 1; }));
 }
 
+TEST_F(StreamServerTest, HoldsABoundedNumberOfConnections) {
+  start();
+  std::vector<std::unique_ptr<Client>> held;
+  for (std::size_t i = 0; i < StreamServer::kMaxClients; ++i)
+    held.push_back(std::make_unique<Client>(i % 2 ? server.tcpPort() : server.casterPort()));  // half still silent
+  ASSERT_TRUE(waitFor([&] { return server.clientCount() == static_cast<int>(StreamServer::kMaxClients / 2); }));
+  Client extra(server.tcpPort());
+  ASSERT_TRUE(waitFor([&] { return extra.closed; }));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().contains(QStringLiteral("refused")));
+  held.front().reset();  // one silent caster client goes: room for one more
+  ASSERT_TRUE(waitFor([&] {
+    Client next(server.tcpPort());
+    return waitFor([&] { return server.clientCount() > static_cast<int>(StreamServer::kMaxClients / 2) || next.closed; }, 2000) &&
+           !next.closed;
+  }));
+}
+
 TEST_F(StreamServerTest, RefusesSettingsItCannotServe) {
   QTcpServer taken;
   ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
