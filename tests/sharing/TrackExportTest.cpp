@@ -148,41 +148,65 @@ TEST_F(RecordingExport, GpxAndCsvKeepFullPrecision) {
   }
 }
 
-// The live path: a simulated receiver's output through the frame's routing, as a port delivers it.
-TEST(LiveTrack, FollowsTheReceiverWithItsVelocities) {
+// The live path: a simulated receiver's output (20 s from 10:00:00 UTC at 40 N, 116.3 E) through the
+// frame's routing, as a port delivers it; the document's track afterwards.
+std::deque<TrackPoint> liveTrack(const QStringList& logOptions, std::size_t capacity = 0) {
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
+  if (!dir.isValid()) return {};
   const QString recording = dir.filePath(QStringLiteral("sim.cnb"));
   QProcess sim;
   sim.start(kBin + QStringLiteral("/melvane-sim"),
-            {QStringLiteral("--record"), recording, QStringLiteral("--duration"), QStringLiteral("20s"), QStringLiteral("--start"),
-             QStringLiteral("2026-12-13 10:00:00"), QStringLiteral("--position"), QStringLiteral("40,116.3,50")});
-  ASSERT_TRUE(sim.waitForFinished(60000));
+            QStringList{QStringLiteral("--record"), recording, QStringLiteral("--duration"), QStringLiteral("20s"),
+                        QStringLiteral("--start"), QStringLiteral("2026-12-13 10:00:00"), QStringLiteral("--position"),
+                        QStringLiteral("40,116.3,50")} +
+                logOptions);
+  if (!sim.waitForFinished(60000)) return {};
   const QByteArray bytes = readAll(recording);
-  ASSERT_FALSE(bytes.isEmpty());
-
   MainFrameCore frame;
   CBrevantDisplayDoc doc(&frame);
   doc.onNewDocument();
   for (qsizetype at = 0; at < bytes.size(); at += 8191)
     frame.routeReceivedBytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + at,
                              static_cast<std::size_t>(std::min<qsizetype>(8191, bytes.size() - at)));
-  const auto& points = doc.trackRecorder()->points();
+  if (capacity) doc.trackRecorder()->setCapacity(capacity);
+  return doc.trackRecorder()->points();
+}
+
+const qint64 kSimStart = QDateTime(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
+
+TEST(LiveTrack, FollowsTheReceiverWithItsVelocities) {
+  // The default output: BESTPOSB and BESTVELB (and GPGGA, which then adds nothing).
+  const std::deque<TrackPoint> points = liveTrack({});
   ASSERT_EQ(points.size(), 20u);
-  const qint64 start = QDateTime(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
   for (std::size_t i = 0; i < points.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(points[i].utcMs, start + static_cast<qint64>(i) * 1000);
+    EXPECT_EQ(points[i].utcMs, kSimStart + static_cast<qint64>(i) * 1000);
     EXPECT_NEAR(points[i].latitude, 40, 1e-5);
     EXPECT_NEAR(points[i].longitude, 116.3, 1e-5);
     EXPECT_TRUE(points[i].hasVelocity);  // BESTVELB of the same epoch
     EXPECT_LT(points[i].horizontalSpeed, 1.0);
   }
-
   // The bound drops the oldest points first.
-  doc.trackRecorder()->setCapacity(5);
-  ASSERT_EQ(points.size(), 5u);
-  EXPECT_EQ(points.front().utcMs, start + 15000);
+  const std::deque<TrackPoint> newest = liveTrack({}, 5);
+  ASSERT_EQ(newest.size(), 5u);
+  EXPECT_EQ(newest.front().utcMs, kSimStart + 15000);
+}
+
+TEST(LiveTrack, AnNmeaReceiverIsTrackedByItsGgaSentences) {
+  // GPGGA carries the time of day; the date comes from GPNAV, which follows it in each second, so
+  // the first second has no point.
+  const std::deque<TrackPoint> points = liveTrack({QStringLiteral("--no-default-logs"), QStringLiteral("--command"),
+                                                   QStringLiteral("log gpgga ontime 1"), QStringLiteral("--command"),
+                                                   QStringLiteral("log gpnav ontime 1")});
+  ASSERT_EQ(points.size(), 19u);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(points[i].utcMs, kSimStart + static_cast<qint64>(i + 1) * 1000);
+    EXPECT_NEAR(points[i].latitude, 40, 1e-5);
+    EXPECT_NEAR(points[i].longitude, 116.3, 1e-5);
+    EXPECT_NE(points[i].positionType, 0u);
+    EXPECT_FALSE(points[i].hasVelocity);
+  }
 }
 
 TEST(TrackExportFiles, AFailedWriteLeavesNoFile) {
