@@ -96,8 +96,12 @@ void TrackRecorder::onDecoded(const CLogObject& message, const CTrackManager& st
       utc.minute > 59 || !(utc.seconds >= 0 && utc.seconds < 61) || !isFix(state.position()))
     return;
   const QDateTime day(QDate(utc.year, utc.month, utc.day), QTime(0, 0), Qt::UTC);
-  const qint64 ms = day.toMSecsSinceEpoch() + (utc.hour * 3600LL + utc.minute * 60LL) * 1000LL +
-                    static_cast<qint64>(std::llround(utc.seconds * 1000.0));
+  qint64 ms = day.toMSecsSinceEpoch() + (utc.hour * 3600LL + utc.minute * 60LL) * 1000LL +
+              static_cast<qint64>(std::llround(utc.seconds * 1000.0));
+  // Past midnight the sentence's time comes before the next date does: half a day or more back
+  // from the last point is the next day.
+  constexpr qint64 kDayMs = 86400000LL;
+  if (!m_points.empty() && ms <= m_points.back().utcMs - kDayMs / 2) ms += kDayMs;
   if (!m_points.empty() && m_points.back().utcMs == ms) return;  // the same sentence again
   add(pointOf(state.position(), ms));
 }

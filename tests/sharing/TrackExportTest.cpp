@@ -150,14 +150,15 @@ TEST_F(RecordingExport, GpxAndCsvKeepFullPrecision) {
 
 // The live path: a simulated receiver's output (20 s from 10:00:00 UTC at 40 N, 116.3 E) through the
 // frame's routing, as a port delivers it; the document's track afterwards.
-std::deque<TrackPoint> liveTrack(const QStringList& logOptions, std::size_t capacity = 0) {
+std::deque<TrackPoint> liveTrack(const QStringList& logOptions, std::size_t capacity = 0,
+                                 const QString& start = QStringLiteral("2026-12-13 10:00:00")) {
   QTemporaryDir dir;
   if (!dir.isValid()) return {};
   const QString recording = dir.filePath(QStringLiteral("sim.cnb"));
   QProcess sim;
   sim.start(kBin + QStringLiteral("/melvane-sim"),
             QStringList{QStringLiteral("--record"), recording, QStringLiteral("--duration"), QStringLiteral("20s"),
-                        QStringLiteral("--start"), QStringLiteral("2026-12-13 10:00:00"), QStringLiteral("--position"),
+                        QStringLiteral("--start"), start, QStringLiteral("--position"),
                         QStringLiteral("40,116.3,50")} +
                 logOptions);
   if (!sim.waitForFinished(60000)) return {};
@@ -194,18 +195,22 @@ TEST(LiveTrack, FollowsTheReceiverWithItsVelocities) {
 
 TEST(LiveTrack, AnNmeaReceiverIsTrackedByItsGgaSentences) {
   // GPGGA carries the time of day; the date comes from GPNAV, which follows it in each second, so
-  // the first second has no point.
-  const std::deque<TrackPoint> points = liveTrack({QStringLiteral("--no-default-logs"), QStringLiteral("--command"),
-                                                   QStringLiteral("log gpgga ontime 1"), QStringLiteral("--command"),
-                                                   QStringLiteral("log gpnav ontime 1")});
-  ASSERT_EQ(points.size(), 19u);
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(points[i].utcMs, kSimStart + static_cast<qint64>(i + 1) * 1000);
-    EXPECT_NEAR(points[i].latitude, 40, 1e-5);
-    EXPECT_NEAR(points[i].longitude, 116.3, 1e-5);
-    EXPECT_NE(points[i].positionType, 0u);
-    EXPECT_FALSE(points[i].hasVelocity);
+  // the first second has no point. Across midnight the time of day starts again on the next date.
+  const QStringList nmea = {QStringLiteral("--no-default-logs"), QStringLiteral("--command"), QStringLiteral("log gpgga ontime 1"),
+                            QStringLiteral("--command"), QStringLiteral("log gpnav ontime 1")};
+  for (const qint64 start : {kSimStart, kSimStart + 14 * 3600000LL - 10000}) {
+    const QString startText = QDateTime::fromMSecsSinceEpoch(start, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    SCOPED_TRACE(startText.toStdString());
+    const std::deque<TrackPoint> points = liveTrack(nmea, 0, startText);
+    ASSERT_EQ(points.size(), 19u);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(points[i].utcMs, start + static_cast<qint64>(i + 1) * 1000);
+      EXPECT_NEAR(points[i].latitude, 40, 1e-5);
+      EXPECT_NEAR(points[i].longitude, 116.3, 1e-5);
+      EXPECT_NE(points[i].positionType, 0u);
+      EXPECT_FALSE(points[i].hasVelocity);
+    }
   }
 }
 
