@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "../common/WaitFor.h"
@@ -129,6 +130,55 @@ TEST(ServeTool, ClientsGetWhatTheReceiverSent) {
     ASSERT_GE(at, 0) << "not a stretch of what the receiver sent (" << got.size() << " bytes)";
     if (end < 0) end = at + got.size();
     EXPECT_EQ(at + got.size(), end) << "ends elsewhere than the others";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the tool refuses before serving anything: usage faults (1), and a link, password file or port
+// it cannot use (2), each with its reason on standard error.
+TEST(ServeTool, RefusesWhatItCannotServe) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QTcpServer closedPort;  // a port nobody listens on once this closes
+  ASSERT_TRUE(closedPort.listen(QHostAddress::LocalHost, 0));
+  const QString nowhere = QStringLiteral("tcp:127.0.0.1:%1").arg(closedPort.serverPort());
+  closedPort.close();
+  QTcpServer receiver;  // a link that connects
+  ASSERT_TRUE(receiver.listen(QHostAddress::LocalHost, 0));
+  const QString link = QStringLiteral("tcp:127.0.0.1:%1").arg(receiver.serverPort());
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+  const QString empty = dir.filePath(QStringLiteral("empty"));
+  QFile(empty).open(QIODevice::WriteOnly);
+  const struct {
+    const char* name;
+    QStringList args;
+    int code;
+    const char* reason;
+  } cases[] = {
+      {"no link", {"--tcp", "0"}, 1, "--link"},
+      {"no port", {"--link", link}, 1, "--tcp"},
+      {"caster without user", {"--link", link, "--caster", "0", "--mount", "M", "--password-file", empty}, 1, "--user"},
+      {"user without caster", {"--link", link, "--tcp", "0", "--user", "u"}, 1, "--caster"},
+      {"bad port", {"--link", link, "--tcp", "70000"}, 1, "--tcp"},
+      {"bad allow-list", {"--link", link, "--tcp", "0", "--allow", "somewhere"}, 2, "somewhere"},
+      {"no password file", {"--link", link, "--caster", "0", "--mount", "M", "--user", "u", "--password-file", dir.filePath("none")}, 2, "none"},
+      {"empty password", {"--link", link, "--caster", "0", "--mount", "M", "--user", "u", "--password-file", empty}, 2, "no password"},
+      {"unreachable link", {"--link", nowhere, "--tcp", "0"}, 2, "cannot connect"},
+      {"port taken", {"--link", link, "--tcp", QString::number(taken.serverPort())}, 2, "Cannot listen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcess serve;
+    serve.start(kBin + QStringLiteral("/melvane-serve"), c.args);
+    ASSERT_TRUE(waitFor([&] { return serve.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(serve.exitCode(), c.code);
+    const QString err = QString::fromLocal8Bit(serve.readAllStandardError());
+    EXPECT_TRUE(err.contains(QString::fromLatin1(c.reason))) << err.toStdString();
+    EXPECT_TRUE(serve.readAllStandardOutput().isEmpty());  // nothing was served
   }
 }
 
