@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTranslator>
+#include <algorithm>
 #include <memory>
 
 #include "../common/WaitFor.h"
@@ -85,6 +87,28 @@ TEST(StreamSharingWindow, ServesTheReceivedStreamAndCountsItInTheStatusPane) {
   EXPECT_FALSE(sharing->statusPane()->isVisibleTo(frame.get()));
   EXPECT_TRUE(sharing->dialog()->startButton()->isEnabled());
   EXPECT_TRUE(waitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StreamSharingWindow, DialogSpeaksChineseWithTheChineseTexts) {
+  QTranslator chinese;
+  ASSERT_TRUE(chinese.load(QStringLiteral(":/i18n/melvane_zh_CN.qm")));
+  QCoreApplication::installTranslator(&chinese);
+  {
+    CStreamServerDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("共享接收机数据流"));
+    EXPECT_EQ(dialog.startButton()->text(), QString::fromUtf8("启动"));
+    dialog.showState(true, 2, 3 * 1024 * 1024, {QStringLiteral("127.0.0.1:40000"), QStringLiteral("[::1]:40001")});
+    const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+      return l->text() == QString::fromUtf8("正在为 2 个客户端提供服务，已发送 3.0 MiB");
+    }));
+    dialog.grab().save(QStringLiteral("stream-server-dialog-zh.png"));
+  }
+  QCoreApplication::removeTranslator(&chinese);
 }
 
 }  // namespace
