@@ -4,6 +4,7 @@
 
 #include "CMainFrame.h"
 #include "gui/ReceiverConfigurationCommands.h"
+#include "gui/StreamSharing.h"
 #include "gui/TerminalPlugin.h"
 #include "terminal/WorkmodeFolders.h"
 
@@ -41,6 +42,7 @@ bool CBrevantDisplayApp::initInstance(bool show) {
   m_frame->resize(1280, 800);
   m_frame->newDocument();
   ReceiverConfigurationCommands::install(m_frame.get());
+  StreamSharing::install(m_frame.get());
   if (show) m_frame->showMaximized();
   return true;
 }

@@ -13,6 +13,7 @@
 #include "panes/AttitudeSmoother.h"
 #include "panes/CurveStore.h"
 #include "rinex/CRinexManager.h"
+#include "sharing/TrackRecorder.h"
 #include "terminal/CTermManager.h"
 
 CBrevantDisplayDoc::CBrevantDisplayDoc(IDocumentHost* host) : m_frame(host) {}
@@ -57,6 +58,7 @@ bool CBrevantDisplayDoc::onNewDocument() {
   // The receiver state hands snapshots and navigation records to the curve store and runs the
   // attitude smoothing of this document.
   if (!m_attitude) m_attitude = std::make_unique<AttitudeSmoother>();
+  if (!m_track) m_track = std::make_unique<TrackRecorder>();
   m_trackManager->setAttitudeSmoother(m_attitude.get());
   m_trackManager->setCurveHistory(&CurveStore::instance());
   if (m_frame) m_frame->documentChanged(this);
@@ -105,6 +107,7 @@ bool CBrevantDisplayDoc::isStateMessage(unsigned id) {
 void CBrevantDisplayDoc::decodeMessage(CLogObject* message) {
   if (!m_trackManager || !message) return;
   const unsigned id = m_trackManager->Decode(message);
+  if (m_track) m_track->onDecoded(*message, *m_trackManager);
   if (isStateMessage(id)) {
     m_lastStateId = id;
     updateAllViews(Hint::StateUpdated, nullptr);

@@ -11,6 +11,7 @@
 #include "terminal/ITerminalChunkListener.h"
 
 class AttitudeSmoother;
+class TrackRecorder;
 
 class CProjectConfig;
 class CDownloadManager;
@@ -47,6 +48,8 @@ class CBrevantDisplayDoc : public IMessageListener, public ITerminalChunkListene
   CTrackManager* trackManager() const { return m_trackManager; }
   // The receiver state's attitude smoothing (settings dialog 337).
   AttitudeSmoother* attitudeSmoother() const { return m_attitude.get(); }
+  // The receiver's track (positions with UTC times and velocities) for the export.
+  TrackRecorder* trackRecorder() const { return m_track.get(); }
   MainFrameCore* frame() const;
 
   void addView(IDocumentView* view);
@@ -81,6 +84,7 @@ class CBrevantDisplayDoc : public IMessageListener, public ITerminalChunkListene
   CTrackManager* m_trackManager = nullptr;
   std::vector<IDocumentView*> m_views;
   std::unique_ptr<AttitudeSmoother> m_attitude;
+  std::unique_ptr<TrackRecorder> m_track;
   bool m_modified = false;
   std::uint16_t m_lastStateId = 0;
 };

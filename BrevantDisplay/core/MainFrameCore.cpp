@@ -1,5 +1,7 @@
 #include "core/MainFrameCore.h"
 
+#include <algorithm>
+
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
 #include "decoding/CLogManager.h"
@@ -8,6 +10,7 @@
 #include "links/IReceiverLink.h"
 #include "memory/CDownloadManager.h"
 #include "platform/IClock.h"
+#include "sharing/IReceivedStreamListener.h"
 #include "terminal/CTermManager.h"
 
 MainFrameCore::MainFrameCore(IClock* clock, IPrompt* prompt)
@@ -92,12 +95,24 @@ void MainFrameCore::echo(const std::uint8_t* data, std::size_t length) {
 }
 
 void MainFrameCore::routeReceivedBytes(const std::uint8_t* data, std::size_t length) {
+  if (!data || length == 0) return;
+  for (IReceivedStreamListener* listener : m_streamListeners) listener->onReceivedBytes(data, length);
   CBrevantDisplayDoc* doc = m_document;
-  if (!doc || !data || length == 0) return;
+  if (!doc) return;
   if (doc->downloadManager()) doc->downloadManager()->onData(data, length);
   if (doc->downloadManager() && doc->downloadManager()->isTransferring()) return;
   if (doc->logManager()) doc->logManager()->onData(data, length);
   if (doc->termManager()) doc->termManager()->onReceived(data, length);
+}
+
+void MainFrameCore::addStreamListener(IReceivedStreamListener* listener) {
+  if (listener && std::find(m_streamListeners.begin(), m_streamListeners.end(), listener) == m_streamListeners.end())
+    m_streamListeners.push_back(listener);
+}
+
+void MainFrameCore::removeStreamListener(IReceivedStreamListener* listener) {
+  m_streamListeners.erase(std::remove(m_streamListeners.begin(), m_streamListeners.end(), listener),
+                          m_streamListeners.end());
 }
 
 void MainFrameCore::forgetDocument(const CBrevantDisplayDoc* document) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/IDocumentHost.h"
 #include "corrections/GgaUploadBuffer.h"
@@ -21,6 +22,7 @@ class CBrevantDisplayDoc;
 class CMyObject;
 class IClock;
 class IReceiverLink;
+class IReceivedStreamListener;
 
 class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocumentHost {
  public:
@@ -73,6 +75,10 @@ class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocume
 
   // --- Receive path: the single entry for every received block, into this frame's document ---
   void routeReceivedBytes(const std::uint8_t* data, std::size_t length);
+  // Told every received block first, as received, whether a document takes it or not (the stream
+  // server). Not owned; removed before it goes.
+  void addStreamListener(IReceivedStreamListener* listener);
+  void removeStreamListener(IReceivedStreamListener* listener);
   // The document this frame shows (set by documentChanged, cleared when it goes).
   CBrevantDisplayDoc* document() const { return m_document; }
   void forgetDocument(const CBrevantDisplayDoc* document) override;
@@ -144,6 +150,7 @@ class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocume
   GgaUploadBuffer m_gga;
   CurrentPrompt m_currentPrompt{this};
   CBrevantDisplayDoc* m_document = nullptr;
+  std::vector<IReceivedStreamListener*> m_streamListeners;
   QString m_deviceText;
   QString m_workPathText;
   QString m_statusText;

@@ -465,4 +465,258 @@ Utility for surveying-grade GNSS receivers.</source>
         <translation>用 gzip 压缩 (.gz)</translation>
     </message>
 </context>
+<context>
+    <name>AddressAllowList</name>
+    <message>
+        <source>&quot;%1&quot; is no address or subnet</source>
+        <translation>“%1”不是地址或子网</translation>
+    </message>
+</context>
+<context>
+    <name>StreamServer</name>
+    <message>
+        <source>Neither the TCP port nor the caster is enabled.</source>
+        <translation>TCP 端口和播发器均未启用。</translation>
+    </message>
+    <message>
+        <source>The caster needs a mount point.</source>
+        <translation>播发器需要挂载点。</translation>
+    </message>
+    <message>
+        <source>The caster needs a user and a password.</source>
+        <translation>播发器需要用户名和密码。</translation>
+    </message>
+    <message>
+        <source>The user name cannot contain ':'.</source>
+        <translation>用户名不能包含“:”。</translation>
+    </message>
+    <message>
+        <source>Cannot listen on port %1: %2</source>
+        <translation>无法监听端口 %1：%2</translation>
+    </message>
+    <message>
+        <source>Client %1 refused: its address is not allowed</source>
+        <translation>已拒绝客户端 %1：其地址不在允许列表中</translation>
+    </message>
+    <message>
+        <source>no request within %1 s</source>
+        <translation>%1 秒内未收到请求</translation>
+    </message>
+    <message>
+        <source>not an NTRIP request</source>
+        <translation>不是 NTRIP 请求</translation>
+    </message>
+    <message>
+        <source>no mount point &quot;%1&quot;</source>
+        <translation>没有挂载点“%1”</translation>
+    </message>
+    <message>
+        <source>wrong user or password</source>
+        <translation>用户名或密码错误</translation>
+    </message>
+    <message>
+        <source>no user and password</source>
+        <translation>未提供用户名和密码</translation>
+    </message>
+    <message>
+        <source>Client %1 refused: %2</source>
+        <translation>已拒绝客户端 %1：%2</translation>
+    </message>
+    <message>
+        <source>Client %1 dropped: it fell more than %2 KiB behind</source>
+        <translation>已断开客户端 %1：其滞后超过 %2 KiB</translation>
+    </message>
+    <message>
+        <source>Client %1 refused: %2 clients are connected already</source>
+        <translation>已拒绝客户端 %1：已有 %2 个客户端连接</translation>
+    </message>
+</context>
+<context>
+    <name>TrackExport</name>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTrack</name>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>CStreamServerDlg</name>
+    <message>
+        <source>Share the Receiver Stream</source>
+        <translation>共享接收机数据流</translation>
+    </message>
+    <message>
+        <source>Raw TCP server</source>
+        <translation>原始 TCP 服务器</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>NTRIP caster</source>
+        <translation>NTRIP 播发器</translation>
+    </message>
+    <message>
+        <source>Keep the password in the system keychain</source>
+        <translation>将密码保存在系统密钥环中</translation>
+    </message>
+    <message>
+        <source>Mount point:</source>
+        <translation>挂载点：</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>every address; or e.g. 192.168.1.0/24, 10.0.0.5</source>
+        <translation>所有地址；或如 192.168.1.0/24, 10.0.0.5</translation>
+    </message>
+    <message>
+        <source>Listen on every network interface (else this computer only)</source>
+        <translation>监听所有网络接口（否则仅限本机）</translation>
+    </message>
+    <message>
+        <source> KiB</source>
+        <translation> KiB</translation>
+    </message>
+    <message>
+        <source>Allowed addresses:</source>
+        <translation>允许的地址：</translation>
+    </message>
+    <message>
+        <source>Drop a client that falls behind by:</source>
+        <translation>客户端滞后超过此值即断开：</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>启动</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 B</translation>
+    </message>
+    <message>
+        <source>%1 KiB</source>
+        <translation>%1 KiB</translation>
+    </message>
+    <message>
+        <source>%1 MiB</source>
+        <translation>%1 MiB</translation>
+    </message>
+    <message>
+        <source>%1 GiB</source>
+        <translation>%1 GiB</translation>
+    </message>
+    <message numerus="yes">
+        <source>Serving %n client(s), %1 sent</source>
+        <translation>
+            <numerusform>正在为 %n 个客户端提供服务，已发送 %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>StreamSharing</name>
+    <message>
+        <source>&amp;Sharing</source>
+        <translation>共享(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Stream Server...</source>
+        <translation>数据流服务器...</translation>
+    </message>
+    <message>
+        <source>Export Track...</source>
+        <translation>导出轨迹...</translation>
+    </message>
+    <message>
+        <source>Export Track of a Recording...</source>
+        <translation>导出记录文件的轨迹...</translation>
+    </message>
+    <message>
+        <source>Client %1 joined</source>
+        <translation>客户端 %1 已连接</translation>
+    </message>
+    <message>
+        <source>Client %1 left</source>
+        <translation>客户端 %1 已断开</translation>
+    </message>
+    <message>
+        <source>The keychain gave no password (%1): enter it for this session.</source>
+        <translation>密钥环未提供密码（%1）：请为本次会话输入密码。</translation>
+    </message>
+    <message>
+        <source>Not started: %1</source>
+        <translation>未启动：%1</translation>
+    </message>
+    <message>
+        <source>The keychain did not keep the password (%1): it holds for this session only.</source>
+        <translation>密钥环未能保存密码（%1）：密码仅在本次会话中有效。</translation>
+    </message>
+    <message>
+        <source>Serving the raw stream on TCP port %1</source>
+        <translation>正在 TCP 端口 %1 上提供原始数据流</translation>
+    </message>
+    <message>
+        <source>NTRIP caster on port %1, mount point %2</source>
+        <translation>NTRIP 播发器位于端口 %1，挂载点 %2</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>Export Track</source>
+        <translation>导出轨迹</translation>
+    </message>
+    <message>
+        <source>The track holds no positions.</source>
+        <translation>轨迹中没有位置。</translation>
+    </message>
+    <message>
+        <source>GPX 1.1 (*.gpx)</source>
+        <translation>GPX 1.1 (*.gpx)</translation>
+    </message>
+    <message>
+        <source>KML 2.2 (*.kml)</source>
+        <translation>KML 2.2 (*.kml)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Track of a Recording</source>
+        <translation>记录文件的轨迹</translation>
+    </message>
+    <message>
+        <source>Receiver recordings (*.cnb *.gps *.bin *.dat);;All files (*)</source>
+        <translation>接收机记录文件 (*.cnb *.gps *.bin *.dat);;所有文件 (*)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sharing: %n client(s), %1</source>
+        <translation>
+            <numerusform>共享：%n 个客户端，%1</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -104,7 +104,7 @@ class Package : public ::testing::Test {
 TEST_F(Package, InstalledLayout) {
   const QStringList files = {"/usr/bin/melvane-convert", "/usr/bin/melvane-decode", "/usr/bin/melvane-sim",
                              "/usr/bin/melvane-binex", "/usr/bin/melvane-fetch", "/usr/bin/melvane-workmode",
-                             "/usr/bin/melvane-log", "/usr/lib/melvane/libKetrova3.so", "/usr/share/melvane/Antennas.ini",
+                             "/usr/bin/melvane-log", "/usr/bin/melvane-serve", "/usr/lib/melvane/libKetrova3.so", "/usr/share/melvane/Antennas.ini",
                              "/usr/share/applications/melvane.desktop", "/usr/share/icons/hicolor/scalable/apps/melvane.svg",
                              "/usr/lib/udev/rules.d/60-melvane.rules", "/usr/share/doc/melvane/copyright",
                              "/usr/share/doc/melvane/changelog.gz",

@@ -34,7 +34,7 @@ TEST(ToolCommandLine, HelpVersionAndUnknownOptions) {
   };
   for (const Case c : {Case{"melvane-convert", 2}, Case{"melvane-decode", 1}, Case{"melvane-sim", 2},
                        Case{"melvane-binex", 2}, Case{"ketrova-register", 2}, Case{"melvane-fetch", 2},
-                       Case{"melvane-workmode", 2}, Case{"melvane-log", 1}}) {
+                       Case{"melvane-workmode", 2}, Case{"melvane-log", 1}, Case{"melvane-serve", 1}}) {
     SCOPED_TRACE(c.name);
     if (!QFileInfo::exists(QStringLiteral(MELVANE_BIN_DIR "/") + c.name)) {
       ADD_FAILURE() << "build " << c.name << " first";

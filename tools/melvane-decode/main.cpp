@@ -1,9 +1,9 @@
-// melvane-decode FILE|-|tcp:HOST:PORT [--seconds N] [--state]
+// melvane-decode FILE|-|tcp:HOST:PORT [--seconds N] [--state] [--gpx FILE] [--kml FILE] [--csv FILE]
 //
 // Feeds the bytes through the program's receive path (main frame routing, message manager, receiver
 // state) in blocks of at most 8191 bytes, as a port delivers them, then prints one line per message
 // kind in order of first reception: name, identifier, last size in bytes, count (tab-separated).
-// With --state the receiver state follows as JSON.
+// With --state the receiver state follows as JSON; --gpx, --kml and --csv write the receiver's track.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "LinkAddress.h"
 #include "ToolCommandLine.h"
@@ -20,6 +22,8 @@
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "decoding/TrackStateJson.h"
+#include "sharing/TrackExport.h"
+#include "sharing/TrackRecorder.h"
 
 namespace {
 
@@ -27,18 +31,21 @@ constexpr qint64 kBlock = 8191;  // the most a port delivers in one routed block
 constexpr int kConnectTimeoutMs = 10000;
 
 const char kUsage[] =
-    "usage: melvane-decode FILE|-|tcp:HOST:PORT [--seconds N] [--state]\n"
+    "usage: melvane-decode FILE|-|tcp:HOST:PORT [--seconds N] [--state] [--gpx FILE] [--kml FILE] [--csv FILE]\n"
     "  FILE           a recording of the receiver's output\n"
     "  -              read the stream from standard input\n"
     "  tcp:HOST:PORT  connect and read until the peer closes or N seconds pass\n"
     "  --seconds N    stop reading a TCP stream after N seconds\n"
     "  --state        also print the receiver state as JSON\n"
+    "  --gpx FILE     write the receiver's track as GPX 1.1 (--kml FILE: KML 2.2, --csv FILE: CSV)\n"
     "Prints one line per message kind: name, id, last size, count (tab-separated).\n";
 
 struct Options {
   QString source;
   int seconds = 0;  // 0: no limit
   bool state = false;
+  // The track files asked for, by format.
+  std::vector<std::pair<TrackExport::Format, QString>> tracks;
 };
 
 int fail(const QString& text, int code = 2) {
@@ -57,8 +64,16 @@ bool parse(const QStringList& args, Options& options, QString& error, bool& exit
   const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("stop reading a TCP stream after N seconds"),
                                    QStringLiteral("N"));
   const QCommandLineOption state(QStringLiteral("state"), QStringLiteral("also print the receiver state as JSON"));
+  const QCommandLineOption gpx(QStringLiteral("gpx"), QStringLiteral("write the receiver's track as GPX 1.1"), QStringLiteral("FILE"));
+  const QCommandLineOption kml(QStringLiteral("kml"), QStringLiteral("write the receiver's track as KML 2.2"), QStringLiteral("FILE"));
+  const QCommandLineOption csv(QStringLiteral("csv"),
+                               QStringLiteral("write the receiver's track as CSV (UTC time, position, accuracy, velocity)"),
+                               QStringLiteral("FILE"));
   parser.addOption(seconds);
   parser.addOption(state);
+  parser.addOption(gpx);
+  parser.addOption(kml);
+  parser.addOption(csv);
   parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                QStringLiteral("FILE (a recording of the receiver's output), - (standard input) or "
                                               "tcp:HOST:PORT (connect and read until the peer closes or N seconds pass)"));
@@ -66,6 +81,9 @@ bool parse(const QStringList& args, Options& options, QString& error, bool& exit
   exitNow = parsed == ToolCommandLine::Answered;
   if (parsed != ToolCommandLine::Run) return parsed == ToolCommandLine::Answered;
   options.state = parser.isSet(state);
+  for (const auto& [option, format] : {std::pair{&gpx, TrackExport::Format::Gpx}, std::pair{&kml, TrackExport::Format::Kml},
+                                       std::pair{&csv, TrackExport::Format::Csv}})
+    for (const QString& path : parser.values(*option)) options.tracks.emplace_back(format, path);
   if (parser.isSet(seconds)) {
     bool ok = false;
     const int n = parser.value(seconds).toInt(&ok);
@@ -146,6 +164,7 @@ int main(int argc, char** argv) {
   MainFrameCore frame;
   CBrevantDisplayDoc doc(&frame);
   doc.onNewDocument();
+  doc.trackRecorder()->setCapacity(0);  // the whole recording
 
   int result = 0;
   if (options.source.startsWith(QLatin1String("tcp:"))) {
@@ -161,6 +180,8 @@ int main(int argc, char** argv) {
     result = readDevice(in, frame);
   }
   if (result != 0) return result;
+  for (const auto& [format, path] : options.tracks)
+    if (!TrackExport::save(path, format, doc.trackRecorder()->points(), &error)) return fail(error);
 
   for (const auto& message : doc.logManager()->objects())
     std::printf("%s\t%u\t%u\t%u\n", CLogObject::messageName(message->id()), unsigned{message->id()},
