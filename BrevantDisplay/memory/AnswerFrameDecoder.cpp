@@ -5,10 +5,14 @@
 
 void AnswerFrameDecoder::feed(const std::uint8_t* data, std::size_t length) {
   if (!data) return;
-  for (std::size_t i = 0; i < length; ++i) {
-    // Waiting for the first '$': skip the byte without touching the buffer.
-    if (m_size == 0 && data[i] != '$') continue;
-    m_buf[m_size++] = data[i];
+  const std::uint8_t* const end = data + length;
+  for (const std::uint8_t* p = data; p < end; ++p) {
+    if (m_size == 0) {
+      // Waiting for the first '$': every received byte passes here, so skip to it in one search.
+      p = static_cast<const std::uint8_t*>(std::memchr(p, '$', static_cast<std::size_t>(end - p)));
+      if (!p) return;
+    }
+    m_buf[m_size++] = *p;
     process();
   }
 }
