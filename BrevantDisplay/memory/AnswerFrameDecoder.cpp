@@ -1,20 +1,40 @@
 #include "AnswerFrameDecoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#include "gnss/LittleEndian.h"
 
 void AnswerFrameDecoder::feed(const std::uint8_t* data, std::size_t length) {
   if (!data) return;
   const std::uint8_t* const end = data + length;
   for (const std::uint8_t* p = data; p < end; ++p) {
     if (m_size == 0) {
-      // Waiting for the first '$': every received byte passes here, so skip to it in one search.
-      p = static_cast<const std::uint8_t*>(std::memchr(p, '$', static_cast<std::size_t>(end - p)));
-      if (!p) return;
+      // Waiting: every received byte passes here, so skip to the next possible start at once.
+      p = frameStart(p, end);
+      if (p == end) return;
     }
     m_buf[m_size++] = *p;
     process();
   }
+}
+
+const std::uint8_t* AnswerFrameDecoder::frameStart(const std::uint8_t* p, const std::uint8_t* end) {
+  // A '$' followed by anything but '$' fails at once, and binary logs are full of lone '$' (a signal
+  // strength of 36 dB-Hz): look for "$$" eight bytes at a time, stepping by seven so a pair across
+  // two words is seen.
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu, kDollars = 0x2424242424242424u;
+  while (end - p >= 8) {
+    const std::uint64_t v = gnss::le::u64(p) ^ kDollars;
+    const std::uint64_t dollar = ~(((v & kLow7) + kLow7) | v | kLow7);  // 0x80 in each '$' byte
+    const std::uint64_t pair = dollar & (dollar >> 8);
+    if (pair) return p + std::countr_zero(pair) / 8;
+    p += 7;
+  }
+  for (; p < end; ++p)
+    if (*p == '$' && (p + 1 == end || p[1] == '$')) return p;  // a last '$' waits for the next block
+  return end;
 }
 
 // Checks the buffered bytes at the positions that are already known.
