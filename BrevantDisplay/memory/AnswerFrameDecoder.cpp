@@ -6,6 +6,10 @@
 
 #include "gnss/LittleEndian.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 void AnswerFrameDecoder::feed(const std::uint8_t* data, std::size_t length) {
   if (!data) return;
   const std::uint8_t* const end = data + length;
@@ -22,8 +26,19 @@ void AnswerFrameDecoder::feed(const std::uint8_t* data, std::size_t length) {
 
 const std::uint8_t* AnswerFrameDecoder::frameStart(const std::uint8_t* p, const std::uint8_t* end) {
   // A '$' followed by anything but '$' fails at once, and binary logs are full of lone '$' (a signal
-  // strength of 36 dB-Hz): look for "$$" eight bytes at a time, stepping by seven so a pair across
-  // two words is seen.
+  // strength of 36 dB-Hz): look for "$$" sixteen bytes at a time where SSE2 exists (every x86-64),
+  // else eight at a time, stepping by seven so a pair across two words is seen.
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i dollars = _mm_set1_epi8('$');
+  while (end - p >= 17) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const auto pair = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, dollars), _mm_cmpeq_epi8(next, dollars))));
+    if (pair) return p + std::countr_zero(pair);
+    p += 16;
+  }
+#endif
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu, kDollars = 0x2424242424242424u;
   while (end - p >= 8) {
     const std::uint64_t v = gnss::le::u64(p) ^ kDollars;
