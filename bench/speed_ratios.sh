@@ -1,7 +1,8 @@
 #!/bin/sh
 # The speed ratios of the program's three heavy paths, each measured against its peer in one run:
 #   decode    melvane-decode against md5sum on the same recording (hyperfine, median of 5; the
-#             ratio above 1 means decoding is faster than hashing the same bytes)
+#             ratio above 1 means decoding is faster than hashing the same bytes): raw data as
+#             logged for conversion, and the monitoring logs that update the receiver state
 #   convert   melvane-convert against RTKLIB's convbin (bench/convert_bench.sh)
 #   download  melvane-fetch block mode against the link's byte rate: the simulator's pseudo-terminal
 #             at 921600 and 115200 baud (it paces its output at baud/10 bytes a second), and over
@@ -10,7 +11,8 @@
 # On a shared machine wall times wander; the decode line also gives the ratio of CPU times.
 #
 # usage: bench/speed_ratios.sh BUILD_BIN_DIR [RECORDING]
-#   RECORDING: decode this file instead of a 24 h simulator recording (about 190 MB, made in /tmp)
+#   RECORDING: decode this file instead of the two simulator recordings (about 190 MB each, made in
+#              a temporary folder)
 #   CONVERT_SECONDS: length of the conversion recording (default 86400, as convert_bench.sh)
 #   SKIP: any of "decode convert download" to leave out
 set -eu
@@ -26,25 +28,39 @@ cleanup() {
 trap cleanup EXIT INT TERM
 skipped() { case " $SKIP " in *" $1 "*) return 0 ;; esac; return 1; }
 
-if ! skipped decode; then
-  REC=${2:-$WORK/day.cnb}
-  if [ -z "${2:-}" ]; then
-    "$BIN/melvane-sim" --start "2026-12-12 00:00:00" --seed 1 --record "$REC" --duration 86400
-  fi
-  BYTES=$(wc -c < "$REC")
-  hyperfine -N -w 1 -r 5 --export-json "$WORK/decode.json" \
-    "$BIN/melvane-decode $REC" "md5sum $REC" > /dev/null
-  python3 - "$WORK/decode.json" "$BYTES" <<'EOF'
+# Times melvane-decode and md5sum on FILE; prints the ratios under NAME.
+decode_ratio() { # name, file
+  bytes=$(wc -c < "$2")
+  hyperfine -N -w 1 -r 5 --export-json "$WORK/decode.json" "$BIN/melvane-decode $2" "md5sum $2" > /dev/null
+  python3 - "$WORK/decode.json" "$bytes" "$1" <<'EOF'
 import json, sys
-runs = json.load(open(sys.argv[1]))["results"]
-size = int(sys.argv[2])
-d, m = runs
+d, m = json.load(open(sys.argv[1]))["results"]
+size, name = int(sys.argv[2]), sys.argv[3]
 cpu = lambda r: r["user"] + r["system"]
-print(f"decode: {size / 1e6:.0f} MB, melvane-decode {d['median']:.3f} s ({size / d['median'] / 1e6:.0f} MB/s), "
+print(f"decode {name}: {size / 1e6:.0f} MB, melvane-decode {d['median']:.3f} s ({size / d['median'] / 1e6:.0f} MB/s), "
       f"md5sum {m['median']:.3f} s")
-print(f"decode ratio (md5sum time / melvane-decode time): {m['median'] / d['median']:.2f} wall, "
+print(f"decode ratio {name} (md5sum time / melvane-decode time): {m['median'] / d['median']:.2f} wall, "
       f"{cpu(m) / cpu(d):.2f} CPU")
 EOF
+}
+
+if ! skipped decode; then
+  # The raw data a base station logs for conversion (compressed ranges once a second and the
+  # ephemerides, 18 h: about 190 MB), and the monitoring output of the default logs (24 h: about
+  # 190 MB), whose every message updates the receiver state.
+  if [ -n "${2:-}" ]; then
+    decode_ratio given "$2"
+  else
+    "$BIN/melvane-sim" --no-default-logs --seed 1 --start "2026-06-01 00:00:00" \
+      --command "log rangecmpb ontime 1" --command "log rawephemb onchanged" --command "log ionutcb onchanged" \
+      --command "log gloephemeris onchanged" --command "log galephemeris onchanged" \
+      --command "log bd2rawephemb onchanged" --record "$WORK/raw.cnb" --duration 66000
+    decode_ratio raw "$WORK/raw.cnb"
+    rm -f "$WORK/raw.cnb"
+    "$BIN/melvane-sim" --start "2026-12-12 00:00:00" --seed 1 --record "$WORK/monitor.cnb" --duration 86400
+    decode_ratio monitor "$WORK/monitor.cnb"
+    rm -f "$WORK/monitor.cnb"
+  fi
 fi
 
 if ! skipped convert; then
