@@ -21,6 +21,7 @@
 #include "decoding/CLogManager.h"
 #include "decoding/CLogObject.h"
 #include "decoding/TrackStateJson.h"
+#include "platform/EventWait.h"
 
 namespace {
 
@@ -121,8 +122,7 @@ int readTcp(const QString& target, int seconds, MainFrameCore& frame) {
   const int connectWait = seconds > 0 ? static_cast<int>(std::min<qint64>(deadline.remainingTime(), kConnectTimeoutMs)) : kConnectTimeoutMs;
   if (!link.open(address, connectWait, &error)) return fail(error);
   while (!closed && link.isUp() && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
-                                    deadline.isForever() ? 100 : static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
+    waitForEvents(deadline.isForever() ? 100 : static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
   const QString lost = link.lostReason();
   link.close();
   if (!lost.isEmpty()) return fail(QStringLiteral("reading from %1:%2 failed: %3").arg(address.host).arg(address.port).arg(lost));
