@@ -118,6 +118,12 @@ void AppSettings::setBaudIndex(int index) {
 int AppSettings::autoRefresh() const { return readNumber(kAutoRefresh, -1); }
 int AppSettings::downloadFileFormat() const { return readNumber(kDownloadFileFormat, -1); }
 void AppSettings::setDownloadFileFormat(int format) { writeNumber(kDownloadFileFormat, format); }
+
+int AppSettings::blockAckDelayMs() const {
+  const int ms = readNumber(kBlockAckDelayMs, 0);
+  return ms >= 0 && ms <= kMaxBlockAckDelayMs ? ms : 0;
+}
+void AppSettings::setBlockAckDelayMs(int ms) { writeNumber(kBlockAckDelayMs, ms); }
 int AppSettings::connectionType() const { return readNumber(kConnectionType); }
 void AppSettings::setConnectionType(int type) { writeNumber(kConnectionType, type); }
 QString AppSettings::tcpHost() const { return readString(kTcpHost); }

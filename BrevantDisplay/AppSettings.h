@@ -72,6 +72,14 @@ class AppSettings {
   int downloadFileFormat() const;
   void setDownloadFileFormat(int format);
 
+  // "BlockAckDelayMs": pause before each block acknowledgement of a block-mode download. 0 (the
+  // default) acknowledges a block as soon as it is checked; 50 is the write path's usual pause, for
+  // receivers that need it. Values outside 0..10000 read as 0.
+  static constexpr const char* kBlockAckDelayMs = "BlockAckDelayMs";
+  static constexpr int kMaxBlockAckDelayMs = 10000;
+  int blockAckDelayMs() const;
+  void setBlockAckDelayMs(int ms);
+
   // "ConnectionType": 0 serial or USB, 1 TCP client, 3 data-file replay.
   int connectionType() const;
   void setConnectionType(int type);

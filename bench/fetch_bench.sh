@@ -1,8 +1,8 @@
 #!/bin/sh
 # Download rates of melvane-fetch against the bundled simulator over loopback TCP: the largest
 # memory file streamed ("FW" frames), in blocks with the write path's 50 ms pause before each
-# acknowledgement, and in blocks without the pause; each file is checked against the simulator's
-# own dump. Prints seconds, KiB/s and the block-mode cap the pause sets (2048 bytes per 50 ms).
+# acknowledgement (--ack-delay 50), and in blocks acknowledged at once (the default); each file is
+# checked against the simulator's own dump. Prints seconds, KiB/s and the block-mode cap the pause sets (2048 bytes per 50 ms).
 #
 # usage: bench/fetch_bench.sh BUILD_BIN_DIR
 set -eu
@@ -28,6 +28,6 @@ run() { # name, fetch options...
   echo "$name $start $end $SIZE $same" | awk '{ s = $3 - $2; printf "%-22s %7.2f s %9.1f KiB/s  %s\n", $1, s, $4 / 1024 / s, $5 }'
 }
 run streamed
-run block-50ms --block
-run block-0ms --block --ack-delay 0
+run block-50ms --block --ack-delay 50
+run block-0ms --block
 echo "block-mode cap of the 50 ms pause: $(echo | awk '{ printf "%.1f", 2048 / 1024 / 0.05 }') KiB/s"

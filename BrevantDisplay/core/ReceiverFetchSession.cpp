@@ -10,6 +10,7 @@
 #include "core/CBrevantDisplayDoc.h"
 #include "core/MainFrameCore.h"
 #include "links/CSerialPort.h"
+#include "platform/EventWait.h"
 #include "links/CSerialSocket.h"
 #include "links/ITimer.h"
 #include "links/QtTimerFactory.h"
@@ -159,7 +160,7 @@ bool ReceiverFetchSession::waitUntil(const std::function<bool()>& done, int time
   QDeadlineTimer deadline(timeoutMs);
   while (!done()) {
     if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    waitForEvents(20);
   }
   return true;
 }

@@ -51,17 +51,22 @@ class CLogObject : public CMyObject {
 
  protected:
   // Bulk scan for the text scanners, whose state 0 waits for a start byte ('$' or '#'): bytes up to
-  // the next start byte cannot change the state, so memchr skips them. Stops after a completion
-  // (consumed = bytes used) so the caller handles completions in byte order.
-  template <class Step>
+  // the next start byte cannot change the state, so memchr skips them. In state 1 (inside a message)
+  // `takeRun(p, n)` stores the leading bytes that only add to the message and returns how many; the
+  // byte after them goes through `step`. Stops after a completion (consumed = bytes used) so the
+  // caller handles completions in byte order.
+  template <class Step, class TakeRun>
   std::uint16_t scanFromStartByte(const std::uint8_t* data, std::size_t length, std::size_t& consumed,
-                                  std::uint8_t startByte, Step step) {
+                                  std::uint8_t startByte, Step step, TakeRun takeRun) {
     std::size_t i = 0;
     while (i < length) {
       if (m_state == 0) {
         const void* hit = std::memchr(data + i, startByte, length - i);
         if (!hit) break;
         i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data);
+      } else if (m_state == 1) {
+        i += takeRun(data + i, length - i);
+        if (i == length) break;
       }
       if (const std::uint16_t id = step(data[i++])) {
         consumed = i;
@@ -70,6 +75,25 @@ class CLogObject : public CMyObject {
     }
     consumed = length;
     return 0;
+  }
+
+  // How many leading bytes of p[0, n) are below 0x80 and neither `stopA` nor `stopB`: the bytes a
+  // text scanner stores without a decision. Eight at a time, since binary logs share the stream and
+  // their bodies keep a text scanner inside a false start for long stretches.
+  static std::size_t plainRun(const std::uint8_t* p, std::size_t n, std::uint8_t stopA, std::uint8_t stopB) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    const auto hasByte = [](std::uint64_t w, std::uint8_t c) {
+      const std::uint64_t v = w ^ (kOnes * c);
+      return ((v - kOnes) & ~v & kHigh) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if ((w & kHigh) || hasByte(w, stopA) || hasByte(w, stopB)) break;
+    }
+    while (i < n && p[i] < 0x80 && p[i] != stopA && p[i] != stopB) ++i;
+    return i;
   }
 
   int m_format;

@@ -1,5 +1,6 @@
 #include "CNmeaFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -120,5 +121,28 @@ inline std::uint16_t CNmeaFormat::step(std::uint8_t byte) {
 std::uint16_t CNmeaFormat::scanByte(std::uint8_t byte) { return step(byte); }
 
 std::uint16_t CNmeaFormat::scan(const std::uint8_t* data, std::size_t length, std::size_t& consumed) {
-  return scanFromStartByte(data, length, consumed, '$', [this](std::uint8_t b) { return step(b); });
+  const auto takeRun = [this](const std::uint8_t* p, std::size_t n) {
+    // Inside a sentence m_position < kDropLength; a run stops one short of the drop, which step() makes.
+    const std::size_t run =
+        plainRun(p, std::min<std::size_t>(n, kDropLength - 1 - m_position), '\r', m_starPosition ? '\r' : '*');
+    std::memcpy(m_bytes.data() + m_position, p, run);
+    if (m_starPosition == 0) {
+      // XOR eight bytes at a time, then fold the word.
+      std::uint64_t folded = 0;
+      std::size_t k = 0;
+      for (; k + 8 <= run; k += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + k, 8);
+        folded ^= w;
+      }
+      folded ^= folded >> 32;
+      folded ^= folded >> 16;
+      folded ^= folded >> 8;
+      m_checksum ^= static_cast<std::uint8_t>(folded);
+      for (; k < run; ++k) m_checksum ^= p[k];
+    }
+    m_position += static_cast<std::uint32_t>(run);
+    return run;
+  };
+  return scanFromStartByte(data, length, consumed, '$', [this](std::uint8_t b) { return step(b); }, takeRun);
 }

@@ -1,5 +1,6 @@
 #include "CNovatelText.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gnss/Crc32.h"
@@ -93,5 +94,12 @@ inline std::uint16_t CNovatelText::step(std::uint8_t byte) {
 std::uint16_t CNovatelText::scanByte(std::uint8_t byte) { return step(byte); }
 
 std::uint16_t CNovatelText::scan(const std::uint8_t* data, std::size_t length, std::size_t& consumed) {
-  return scanFromStartByte(data, length, consumed, '#', [this](std::uint8_t b) { return step(b); });
+  const auto takeRun = [this](const std::uint8_t* p, std::size_t n) {
+    // At most kMaxStored bytes are stored; the byte after them goes to step(), which drops the log.
+    const std::size_t run = plainRun(p, std::min<std::size_t>(n, kMaxStored - m_position), '\r', '#');
+    std::memcpy(m_bytes.data() + m_position, p, run);
+    m_position += static_cast<std::uint32_t>(run);
+    return run;
+  };
+  return scanFromStartByte(data, length, consumed, '#', [this](std::uint8_t b) { return step(b); }, takeRun);
 }

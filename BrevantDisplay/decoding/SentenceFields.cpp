@@ -9,14 +9,25 @@ SentenceFields::SentenceFields(const std::uint8_t* bytes, std::size_t length)
 SentenceFields::SentenceFields(std::string_view text) {
   const std::size_t star = text.find('*');
   if (star != std::string_view::npos) text = text.substr(0, star);
-  m_fields = split(text);
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view field = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    if (m_count < kInline) m_inline[m_count] = field;
+    else m_more.push_back(field);
+    ++m_count;
+    if (comma == std::string_view::npos) return;
+    start = comma + 1;
+  }
 }
 
 std::string_view SentenceFields::messageText(const std::uint8_t* bytes, std::size_t length) {
   if (!bytes) return {};
-  std::string_view text(reinterpret_cast<const char*>(bytes), length);
-  const std::size_t end = text.find_first_of(std::string_view("\0\r\n", 3));
-  return end == std::string_view::npos ? text : text.substr(0, end);
+  // One pass (find_first_of searches the three stops once per byte).
+  const char* text = reinterpret_cast<const char*>(bytes);
+  std::size_t end = 0;
+  while (end < length && text[end] != '\0' && text[end] != '\r' && text[end] != '\n') ++end;
+  return std::string_view(text, end);
 }
 
 std::vector<std::string_view> SentenceFields::split(std::string_view text, char separator) {

@@ -2,6 +2,7 @@
 // Comma-separated fields of one received text message (NMEA sentence or ASCII log) and strict
 // number readers: a field that is empty or not entirely a number reads as "missing", so the
 // decoders leave the state field unchanged.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,16 +15,24 @@ class SentenceFields {
   SentenceFields(const std::uint8_t* bytes, std::size_t length);
   explicit SentenceFields(std::string_view text);
 
-  std::size_t count() const { return m_fields.size(); }
+  std::size_t count() const { return m_count; }
   // An empty view for fields past the end.
-  std::string_view field(std::size_t i) const { return i < m_fields.size() ? m_fields[i] : std::string_view(); }
+  std::string_view field(std::size_t i) const {
+    if (i >= m_count) return {};
+    return i < kInline ? m_inline[i] : m_more[i - kInline];
+  }
 
   // The message text without line end and checksum.
   static std::string_view messageText(const std::uint8_t* bytes, std::size_t length);
   static std::vector<std::string_view> split(std::string_view text, char separator = ',');
 
  private:
-  std::vector<std::string_view> m_fields;
+  // Every received sentence is split once: the fields of any sentence the receiver sends fit
+  // inline, so splitting allocates nothing; longer texts go on in m_more.
+  static constexpr std::size_t kInline = 48;
+  std::array<std::string_view, kInline> m_inline;
+  std::vector<std::string_view> m_more;
+  std::size_t m_count = 0;
 };
 
 namespace fieldnum {

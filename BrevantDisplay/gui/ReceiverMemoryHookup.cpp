@@ -49,6 +49,7 @@ void install(CMainFrame* frame) {
       files.setWatchdogTimer(links->downloadWatchdogTimer());
       files.setLinkControl([links] { return links->isConnected(); }, [links] { links->connectLink(); });
       files.setDownloadFormat(frame->settings().downloadFileFormat());
+      files.setAcknowledgeDelayMs(frame->settings().blockAckDelayMs());
     }
     return new CDataView(doc);
   });

@@ -36,6 +36,8 @@ class AnswerFrameDecoder {
 
  private:
   enum class Verdict { Incomplete, Invalid, Complete };
+  // The first byte in [p, end) that can start a frame: a '$' followed by '$', or a '$' at the end.
+  static const std::uint8_t* frameStart(const std::uint8_t* p, const std::uint8_t* end);
   Verdict check() const;
   void process();
 

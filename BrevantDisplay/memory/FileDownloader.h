@@ -55,7 +55,9 @@ class FileDownloader : public IReceiverAnswerListener {
   // onLinkRestored() once it is up). Without them the writer tells whether a link is up and nothing reopens.
   void setLinkControl(std::function<bool()> isUp, std::function<void()> reopen);
   void setDownloadFormat(int format) { m_downloadFormat = format; }
-  // Pause before each block acknowledgement (the write path's usual 50 ms).
+  // Pause before each block acknowledgement and rejection. 0 (the default): a block is acknowledged
+  // as soon as it is checked, so the download runs at the link's rate; 50, the write path's usual
+  // pause, for receivers that need it (it caps a download at 2048 bytes per 50 ms).
   void setAcknowledgeDelayMs(int ms) { m_ackDelayMs = ms; }
   void setGiveUpRounds(int rounds) { m_giveUpRounds = rounds; }
   void setWatchdogPeriodMs(int ms) { m_watchdogPeriodMs = ms; }
@@ -159,7 +161,7 @@ class FileDownloader : public IReceiverAnswerListener {
   std::function<bool()> m_linkUp;
   std::function<void()> m_reopen;
   int m_downloadFormat = 0;
-  int m_ackDelayMs = 50;
+  int m_ackDelayMs = 0;
   int m_giveUpRounds = kGiveUpRounds;
   int m_watchdogPeriodMs = kWatchdogPeriodMs;
 

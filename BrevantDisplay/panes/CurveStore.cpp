@@ -23,8 +23,15 @@ CurveStore& CurveStore::instance() {
 
 void CurveStore::addSatelliteSystem(std::uint8_t code, int system) {
   if (system < 1 || system > 4) return;
+  // Every satellite of every satellite message comes here: an entry, once made, never changes until
+  // the store is cleared, so a known one is passed over without the lock.
+  const std::size_t bit = std::size_t(system - 1) * 256 + code;
+  std::atomic<std::uint64_t>& word = m_known[bit / 64];
+  const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+  if (word.load(std::memory_order_acquire) & mask) return;
   std::lock_guard lock(m_lock);
   m_data.systems[std::size_t(system - 1)][code] = system;
+  word.fetch_or(mask, std::memory_order_release);
 }
 
 void CurveStore::addSnapshot(const SatelliteSnapshot& snapshot) {
@@ -74,6 +81,7 @@ void CurveStore::addNavigationRecord(const NavigationRecord& record) {
 void CurveStore::clear() {
   std::lock_guard lock(m_lock);
   m_data = Data{};
+  for (auto& word : m_known) word.store(0, std::memory_order_release);
   m_data.positionStep = m_data.velocityStep = 0.1;
   m_progress = 0;
 }

@@ -81,6 +81,8 @@ class CurveStore : public ICurveHistory {
 
   mutable std::mutex m_lock;
   Data m_data;
+  // Which (system, code) entries m_data.systems holds: 4 systems x 256 codes.
+  std::array<std::atomic<std::uint64_t>, 16> m_known{};
   std::atomic<int> m_kind{KindPosition};
   std::atomic<unsigned> m_options{kDefaultOptions};
   std::atomic<bool> m_offline{false};

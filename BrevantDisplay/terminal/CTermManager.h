@@ -26,13 +26,18 @@ class CTermManager : public CMyObject {
   // Told after every queued chunk (the document: hint 1031). Not owned; nullptr unregisters.
   void setChunkListener(ITerminalChunkListener* listener) { m_listener = listener; }
 
-  // Chunks not yet taken by the terminal view (bounded: the oldest are dropped first).
+  // Chunks not yet taken by the terminal view (bounded: at most 4096 chunks and 1 MiB, the oldest
+  // are dropped first).
   const std::deque<Chunk>& chunks() const { return m_chunks; }
-  void clearChunks() { m_chunks.clear(); }
+  void clearChunks() {
+    m_chunks.clear();
+    m_queuedBytes = 0;
+  }
 
  private:
   void add(bool sent, const std::uint8_t* data, std::size_t length);
 
   ITerminalChunkListener* m_listener = nullptr;
   std::deque<Chunk> m_chunks;
+  std::size_t m_queuedBytes = 0;  // bytes in m_chunks
 };

@@ -328,6 +328,31 @@ TEST(TextScanners, BulkScanMatchesByteScanOnMixedStreams) {
   EXPECT_GT(decoded, 300u);
 }
 
+TEST(TextScanners, BulkScanMatchesByteScanAtTheStoredLengthLimits) {
+  // Valid messages whose stored length walks across the drop limit: the bulk scan stores plain runs
+  // in one go and must stop exactly where the byte scan drops the message.
+  for (int kind = 0; kind < 2; ++kind) {
+    const std::size_t limit = kind == 0 ? CNmeaFormat::kDropLength : CNovatelText::kMaxStored;
+    std::size_t accepted = 0;
+    for (std::size_t fill = limit - 22; fill < limit - 8; ++fill) {
+      SCOPED_TRACE(fill);
+      const std::string message = kind == 0 ? nmea("GPGGA," + std::string(fill, '1'))
+                                            : asciiLog("HEADINGA," + std::string(fill, '1'));
+      const Bytes stream = bytesOf(message + (kind == 0 ? nmea("GPZDA,1") : asciiLog("HEADINGA,2")));
+      std::unique_ptr<CLogObject> byByte, bulk;
+      if (kind == 0) byByte = std::make_unique<CNmeaFormat>(); else byByte = std::make_unique<CNovatelText>();
+      const auto expected = scanBytes(*byByte, stream);
+      accepted += expected.size() == 2;
+      for (std::size_t block : {std::size_t{8191}, std::size_t{70000}}) {
+        if (kind == 0) bulk = std::make_unique<CNmeaFormat>(); else bulk = std::make_unique<CNovatelText>();
+        EXPECT_EQ(scanBulk(*bulk, stream, block), expected) << "kind " << kind << " block " << block;
+      }
+    }
+    EXPECT_GT(accepted, 0u) << kind;  // some fit,
+    EXPECT_LT(accepted, 14u) << kind;  // some are dropped
+  }
+}
+
 // ---------------------------------------------------------------- message name table
 
 TEST(MessageNames, TableAndUnknownIdentifiers) {

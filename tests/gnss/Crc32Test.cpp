@@ -19,7 +19,11 @@ std::uint32_t referenceCrc(const std::vector<std::uint8_t>& bytes) {
 
 TEST(Crc32, MatchesTheBitwiseReferenceForEveryLengthAndSplit) {
   std::mt19937 rng(7);
-  for (std::size_t n = 0; n < 70; ++n) {
+  // Short runs and long ones (the folding path of a hardware CRC starts at some tens of bytes).
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n < 70; ++n) lengths.push_back(n);
+  for (std::size_t n : {127u, 128u, 129u, 255u, 1023u, 2079u, 4099u, 65540u}) lengths.push_back(n);
+  for (std::size_t n : lengths) {
     std::vector<std::uint8_t> bytes(n);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
     const std::uint32_t expected = referenceCrc(bytes);

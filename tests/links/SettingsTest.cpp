@@ -137,6 +137,17 @@ TEST_F(Settings, ValuesRoundTripWithTheirTypes) {
   EXPECT_EQ(again.language(), 0);
 }
 
+TEST_F(Settings, BlockAcknowledgementPauseIsZeroUnlessAPlausibleOneIsStored) {
+  AppSettings settings(fileScope());
+  EXPECT_EQ(settings.blockAckDelayMs(), 0);
+  settings.setBlockAckDelayMs(50);
+  EXPECT_EQ(AppSettings(fileScope()).blockAckDelayMs(), 50);
+  for (const QVariant& bad : {QVariant(-5), QVariant(20000), QVariant("x")}) {
+    putRaw(AppSettings::kBlockAckDelayMs, bad);
+    EXPECT_EQ(settings.blockAckDelayMs(), 0) << bad.toString().toStdString();
+  }
+}
+
 TEST_F(Settings, WorkFolderDefaultsToDocumentsZet) {
   AppSettings settings(fileScope());
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

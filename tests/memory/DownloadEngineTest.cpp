@@ -130,6 +130,29 @@ TEST_F(Downloads, BlockFilesOfEveryLengthArriveWholeWithTheirBanner) {
   EXPECT_TRUE(finalPath(kId + 1).endsWith("ABCD346A_20261212080001.cnb")) << qPrintable(finalPath(kId + 1));
 }
 
+TEST_F(Downloads, BlocksAreAcknowledgedAtOnceUnlessAPauseIsSet) {
+  // 5000 bytes: blocks 1 and 2 are acknowledged, the short block 3 ends the file. The pause before
+  // each acknowledgement is 0 by default (the download runs at the link's rate) and 50 ms when set.
+  addFile(kId, pattern(5000, 1));
+  addFile(kOther, pattern(5000, 2));
+  readDirectory();
+  const struct { std::uint32_t id; int pauseMs; } runs[] = {{kId, -1}, {kOther, 50}};
+  std::int64_t slept[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(runs[i].pauseMs);
+    if (runs[i].pauseMs >= 0) files().setAcknowledgeDelayMs(runs[i].pauseMs);
+    const std::int64_t before = clock.slept;
+    const int acks = count("FF");
+    ASSERT_EQ(files().download({runs[i].id}, Mode::Block), 1);
+    deliver();
+    EXPECT_EQ(status(runs[i].id), CZhdFile::Completed);
+    EXPECT_EQ(downloaded(runs[i].id), rx.files[runs[i].id]);
+    EXPECT_EQ(count("FF") - acks, 2);
+    slept[i] = clock.slept - before;
+  }
+  EXPECT_EQ(slept[1] - slept[0], 2 * 50);
+}
+
 TEST_F(Downloads, ARepeatedOrOutOfOrderBlockIsAskedAgainAndNeverWrittenTwice) {
   addFile(kId, pattern(9000));
   readDirectory();

@@ -9,6 +9,7 @@
 #include "core/MainFrameCore.h"
 #include "links/CSerialPort.h"
 #include "links/CSerialSocket.h"
+#include "platform/EventWait.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool ToolLink::connectTcp(const LinkAddress& address, int timeoutMs, QString* er
   m_tcp->setClosedHandler([this] { closed(); });
   m_tcp->connectToHost(address.host, address.port);
   const QDeadlineTimer deadline(timeoutMs);
-  while (result < 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  while (result < 0 && !deadline.hasExpired()) waitForEvents(20);
   m_tcp->setConnectHandler(nullptr);
   if (result == 0) return true;
   *error = QStringLiteral("cannot connect to %1: %2")

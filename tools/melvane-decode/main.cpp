@@ -24,6 +24,7 @@
 #include "decoding/TrackStateJson.h"
 #include "sharing/TrackExport.h"
 #include "sharing/TrackRecorder.h"
+#include "platform/EventWait.h"
 
 namespace {
 
@@ -106,17 +107,17 @@ bool parse(const QStringList& args, Options& options, QString& error, bool& exit
   return true;
 }
 
-void route(MainFrameCore& frame, const QByteArray& block) {
-  frame.routeReceivedBytes(reinterpret_cast<const std::uint8_t*>(block.constData()),
-                           static_cast<std::size_t>(block.size()));
-}
-
-// Reads a file or standard input to its end.
+// Reads a file or standard input to its end: large reads into one buffer (the device is opened
+// unbuffered, so no second copy), routed in port-sized blocks.
 int readDevice(QFile& in, MainFrameCore& frame) {
+  constexpr qint64 kRead = 128 * kBlock;  // about 1 MiB
+  std::vector<char> buffer(static_cast<std::size_t>(kRead));
   for (;;) {
-    const QByteArray block = in.read(kBlock);
-    if (block.isEmpty()) break;
-    route(frame, block);
+    const qint64 got = in.read(buffer.data(), kRead);
+    if (got <= 0) break;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());
+    for (qint64 done = 0; done < got; done += kBlock)
+      frame.routeReceivedBytes(bytes + done, static_cast<std::size_t>(std::min(kBlock, got - done)));
   }
   if (in.error() != QFileDevice::NoError) return fail(QStringLiteral("cannot read %1: %2").arg(in.fileName(), in.errorString()));
   return 0;
@@ -138,8 +139,7 @@ int readTcp(const QString& target, int seconds, MainFrameCore& frame) {
   const int connectWait = seconds > 0 ? static_cast<int>(std::min<qint64>(deadline.remainingTime(), kConnectTimeoutMs)) : kConnectTimeoutMs;
   if (!link.open(address, connectWait, &error)) return fail(error);
   while (!closed && link.isUp() && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
-                                    deadline.isForever() ? 100 : static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
+    waitForEvents(deadline.isForever() ? 100 : static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
   const QString lost = link.lostReason();
   link.close();
   if (!lost.isEmpty()) return fail(QStringLiteral("reading from %1:%2 failed: %3").arg(address.host).arg(address.port).arg(lost));
@@ -171,11 +171,11 @@ int main(int argc, char** argv) {
     result = readTcp(options.source, options.seconds, frame);
   } else if (options.source == QLatin1String("-")) {
     QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
+    if (!in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
     result = readDevice(in, frame);
   } else {
     QFile in(options.source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
       return fail(QStringLiteral("cannot open %1: %2").arg(options.source, in.errorString()));
     result = readDevice(in, frame);
   }

@@ -26,7 +26,7 @@ struct Options {
   bool yes = false;
   QString folder = QDir::currentPath();
   int watchdogMs = FileDownloader::kWatchdogPeriodMs;
-  int ackDelayMs = 50;
+  int ackDelayMs = 0;
 };
 
 bool parseId(const QString& text, std::uint32_t* id) {
@@ -64,7 +64,8 @@ bool parse(const QStringList& args, Options& o, QString& error, bool& exitNow) {
                                     QStringLiteral("how often a stalled block download is checked (default 5000)"),
                                     QStringLiteral("MS"));
   const QCommandLineOption ackDelay(QStringLiteral("ack-delay"),
-                                    QStringLiteral("pause before each block acknowledgement (default 50)"), QStringLiteral("MS"));
+                                    QStringLiteral("pause before each block acknowledgement (default 0: at once; 50 for receivers "
+                                                   "that need the write path's pause)"), QStringLiteral("MS"));
   parser.addOptions({list, get, del, erase, block, output, yes, watchdog, ackDelay});
   parser.addPositionalArgument(QStringLiteral("LINK"),
                                QStringLiteral("tcp:HOST:PORT, or a serial device with an optional rate "
