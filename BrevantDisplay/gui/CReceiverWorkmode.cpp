@@ -21,7 +21,7 @@
 CReceiverWorkmode::CReceiverWorkmode(MainFrameCore* frame, CBrevantDisplayDoc* document, const Options& options,
                                      QWidget* parent)
     : QDialog(parent), m_frame(frame), m_options(options) {
-  setWindowTitle(QStringLiteral("接收机工作模式"));
+  setWindowTitle(tr("Receiver Work Mode"));
   if (m_options.workingDirectory.isEmpty()) m_options.workingDirectory = QDir::currentPath();
   m_dialogs = std::make_unique<DialogWorkmodePrompt>(this);
   m_positions = std::make_unique<DocumentPositionSource>(document);
@@ -54,12 +54,12 @@ CReceiverWorkmode::CReceiverWorkmode(MainFrameCore* frame, CBrevantDisplayDoc* d
   m_notices->setReadOnly(true);
   m_notices->setMaximumBlockCount(500);
   m_notices->setFixedHeight(90);
-  m_add = new QPushButton(QStringLiteral("添加"));
-  m_delete = new QPushButton(QStringLiteral("删除"));
-  m_edit = new QPushButton(QStringLiteral("编辑"));
-  m_apply = new QPushButton(QStringLiteral("Apply"));
+  m_add = new QPushButton(tr("Add"));
+  m_delete = new QPushButton(tr("Delete"));
+  m_edit = new QPushButton(tr("Edit"));
+  m_apply = new QPushButton(tr("Apply"));
   m_stop = new QPushButton(tr("Stop"));
-  m_exit = new QPushButton(QStringLiteral("退出"));
+  m_exit = new QPushButton(tr("Exit"));
   connect(m_add, &QPushButton::clicked, this, &CReceiverWorkmode::addMode);
   connect(m_delete, &QPushButton::clicked, this, &CReceiverWorkmode::deleteMode);
   connect(m_edit, &QPushButton::clicked, this, &CReceiverWorkmode::editMode);

@@ -53,13 +53,13 @@ CFileView::CFileView(CBrevantDisplayDoc* document, QWidget* parent)
   setObjectName(QStringLiteral("CFileView"));
   setWindowTitle(caption());
   auto* bar = new QToolBar(this);
-  auto* convert = bar->addAction(QString::fromUtf8("转换到RINEX"));
+  auto* convert = bar->addAction(tr("Convert to RINEX"));
   convert->setData(kCmdConvert);
   connect(convert, &QAction::triggered, this, [this] { convertSelected(); });
-  auto* settings = bar->addAction(QString::fromUtf8("转换设置"));
+  auto* settings = bar->addAction(tr("Conversion Settings"));
   settings->setData(32817);
   connect(settings, &QAction::triggered, this, &CFileView::settingsRequested);
-  auto* antennas = bar->addAction(QString::fromUtf8("天线设置"));
+  auto* antennas = bar->addAction(tr("Antenna Settings"));
   antennas->setData(32889);
   connect(antennas, &QAction::triggered, this, &CFileView::antennasRequested);
   auto* reload = bar->addAction(tr("Refresh"));
