@@ -162,7 +162,7 @@ void CReceiverWorkmode::editMode() {
 void CReceiverWorkmode::deleteMode() {
   if (!m_list->currentItem()) return;
   const QString name = m_list->currentItem()->text();
-  const QString question = QStringLiteral("Delete ") + name + QStringLiteral("?");
+  const QString question = tr("Delete %1?").arg(name);
   const bool ok = m_options.questions
                       ? m_options.questions->ask(question, IPrompt::OkCancel) == IPrompt::AnswerOk
                       : QMessageBox::warning(this, QStringLiteral("Melvane"), question,

@@ -811,6 +811,10 @@ Utility for surveying-grade GNSS receivers.</source>
         <source>Value</source>
         <translation>值</translation>
     </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
 </context>
 <context>
     <name>CQ15SetDlg</name>
@@ -1136,6 +1140,10 @@ Utility for surveying-grade GNSS receivers.</source>
     <message>
         <source>Applying %1</source>
         <translation>正在应用 %1</translation>
+    </message>
+    <message>
+        <source>Delete %1?</source>
+        <translation>删除 %1？</translation>
     </message>
 </context>
 <context>
@@ -1617,6 +1625,52 @@ Port: %3
     </message>
 </context>
 <context>
+    <name>CurvePainter</name>
+    <message>
+        <source>Signal Noise Ratio Curve</source>
+        <translation>信噪比曲线</translation>
+    </message>
+    <message>
+        <source>Elevation Curve</source>
+        <translation>高度角曲线</translation>
+    </message>
+    <message>
+        <source>Velocity Curve</source>
+        <translation>速度曲线</translation>
+    </message>
+    <message>
+        <source>Attitude Curve</source>
+        <translation>姿态曲线</translation>
+    </message>
+    <message>
+        <source>Position Curve</source>
+        <translation>位置曲线</translation>
+    </message>
+</context>
+<context>
+    <name>CurveStore</name>
+    <message>
+        <source>Import finished.</source>
+        <translation>导入完成。</translation>
+    </message>
+    <message>
+        <source>An import is already running.</source>
+        <translation>已有导入正在进行。</translation>
+    </message>
+    <message>
+        <source>No file chosen.</source>
+        <translation>未选择文件。</translation>
+    </message>
+    <message>
+        <source>Cannot read the file.</source>
+        <translation>无法读取文件。</translation>
+    </message>
+    <message>
+        <source>The file holds no navigation or satellite messages.</source>
+        <translation>文件中没有导航或卫星报文。</translation>
+    </message>
+</context>
+<context>
     <name>FileDownloader</name>
     <message>
         <source>File [%1] has no marker name and antenna height</source>
@@ -2035,6 +2089,17 @@ Port: %3
     <message>
         <source>Sent %1, length: %2</source>
         <translation>发送 %1, 长度: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TrackingTable</name>
+    <message>
+        <source>secondary</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <source>main</source>
+        <translation>主</translation>
     </message>
 </context>
 </TS>

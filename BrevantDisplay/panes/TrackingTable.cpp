@@ -30,7 +30,9 @@ QList<TrackingRow> TrackingTable::rows(const CTrackManager& state) {
         else
           row.cells << QString() << QString();
       }
-      row.cells << (isSecondary ? QStringLiteral("secondary") : secondaryReports ? QStringLiteral("main") : QString());
+      row.cells << (isSecondary        ? QCoreApplication::translate("TrackingTable", "secondary")
+                    : secondaryReports ? QCoreApplication::translate("TrackingTable", "main")
+                                       : QString());
       rows.append(row);
     }
   }
