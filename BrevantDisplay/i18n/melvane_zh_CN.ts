@@ -372,6 +372,42 @@
         <source>Refresh</source>
         <translation>刷新</translation>
     </message>
+    <message>
+        <source>File name</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>Download time</source>
+        <translation>下载时间</translation>
+    </message>
+    <message>
+        <source>Size(KB)</source>
+        <translation>大小(KB)</translation>
+    </message>
+    <message>
+        <source>Receiver No.</source>
+        <translation>接收机号</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>点名</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>Ant. High</source>
+        <translation>天线高</translation>
+    </message>
+    <message>
+        <source>Ephemeris</source>
+        <translation>星历</translation>
+    </message>
+    <message>
+        <source>Epoch</source>
+        <translation>历元</translation>
+    </message>
 </context>
 <context>
     <name>CFirmwareUpdateDlg</name>
