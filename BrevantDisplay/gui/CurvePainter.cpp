@@ -1,5 +1,6 @@
 #include "CurvePainter.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>

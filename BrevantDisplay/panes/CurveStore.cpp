@@ -1,5 +1,6 @@
 #include "CurveStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "TrackingTable.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "SkyGeometry.h"
