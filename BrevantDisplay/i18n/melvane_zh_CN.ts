@@ -408,6 +408,10 @@
         <source>Epoch</source>
         <translation>历元</translation>
     </message>
+    <message>
+        <source>Rinex Convert</source>
+        <translation>Rinex转换</translation>
+    </message>
 </context>
 <context>
     <name>CFirmwareUpdateDlg</name>

@@ -29,7 +29,7 @@ class CFileView : public QWidget, public IDocumentView {
   int convertSelected();
   QTableWidget* table() const { return m_table; }
   QString folder() const;
-  static QString caption() { return QStringLiteral("Rinex Convert"); }
+  static QString caption() { return tr("Rinex Convert"); }
 
  signals:
   // The settings (32817) and antenna (32889) dialogs are opened by the window that owns them.
