@@ -24,7 +24,7 @@ CNtripSouceTableDlg::CNtripSouceTableDlg(const QList<QStringList>& records, QWid
   m_table->setShowGrid(true);
   m_table->verticalHeader()->hide();
   for (int c = 0; c < columns.size(); ++c) {
-    m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(columns[c].heading)));
+    m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(tr(columns[c].heading)));
     m_table->setColumnWidth(c, columns[c].width);
   }
   // The records come sorted by mount point; the table keeps that order.

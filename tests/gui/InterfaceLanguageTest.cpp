@@ -36,8 +36,30 @@
 #include "CBrevantDisplayApp.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
+#include "configuration/CLogEditDlg.h"
+#include "configuration/CLogInfoOutDlg.h"
+#include "configuration/CSelectLogDlg.h"
+#include "corrections/CNtripSouceTableDlg.h"
+#include "firmware/CFirmwareUpdateDlg.h"
+#include "gui/CRDXC3Dialog.h"
+#include "gui/CWorkmodeEditor.h"
 #include "gui/ReceiverConfigurationCommands.h"
 #include "gui/TerminalPlugin.h"
+#include "memory/CDeleteFileNameDlg.h"
+#include "memory/CFileDownloadDlg.h"
+#include "memory/CFileMapDlg.h"
+#include "memory/CStationInfoDlg.h"
+#include "memory/CZhdFile.h"
+#include "panes/CCurveShowSetDlg.h"
+#include "panes/CurveStore.h"
+#include "rinex/CAntennaEditDlg.h"
+#include "terminal/CGetPjkParaDlg.h"
+#include "terminal/CGetPositionDlg.h"
+#include "terminal/CWorkmodeBaseDlg.h"
+#include "terminal/CWorkmodeBaudrateDlg.h"
+#include "terminal/CWorkmodePortDlg.h"
+#include "terminal/CWorkmodeRoverDlg.h"
+#include "terminal/CWorkmodeSelectLogDlg.h"
 
 namespace {
 
@@ -53,7 +75,7 @@ const QSet<QString>& keptTerms() {
           "LAND", "VERSION", "LOG", "MELVANE", "BREVANT", "FUSION", "RDX", "MAC", "TT", "SOUTH", "TRANSPARENT",
           "QMINI", "CNB", "DAT", "TXT", "BIN", "INI", "IMG", "EXE", "BOOT", "SNR", "PDOP", "HDOP", "VDOP", "UTC",
           "ECEF", "WGS", "LAT", "LON", "DIFF", "RTK", "SPP", "FLOAT", "FIX", "PPP", "GNSS", "MINI", "WINDOWS",
-          "CAP", "NUM", "SCRL", "OVR", "TX", "RX"})
+          "CAP", "NUM", "SCRL", "OVR", "TX", "RX", "MSM"})
       s.insert(QString::fromLatin1(t));
     return s;
   }();
@@ -95,6 +117,9 @@ class LanguageWalk {
       return;
     }
     if (dataTexts(1).contains(text)) return;
+    // A receiver log or command word ("gpgga", "rangecmpb") is data.
+    static const QRegularExpression commandWord(QStringLiteral("^[a-z][a-z0-9]*$"));
+    if (commandWord.match(text).hasMatch()) return;
     // Paths and file names are data.
     static const QRegularExpression pathLike(QStringLiteral("\\S*[/\\\\]\\S*|\\S+\\.[A-Za-z0-9]{1,4}\\b"));
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
@@ -176,7 +201,9 @@ class InterfaceLanguage : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     clearSettings();
-    if (GetParam() == 1) ASSERT_TRUE(CBrevantDisplayApp::loadChinese(m_program, m_toolkit));
+    if (GetParam() == 1) {
+      ASSERT_TRUE(CBrevantDisplayApp::loadChinese(m_program, m_toolkit));
+    }
   }
   void TearDown() override {
     QCoreApplication::removeTranslator(&m_program);
@@ -270,6 +297,33 @@ TEST_P(InterfaceLanguage, EveryWindowShowsOnlyTheRunsLanguage) {
     if (qEnvironmentVariableIsSet("MELVANE_WALK_LOG"))
       std::fprintf(stderr, "%s: %d window(s)\n", qPrintable(path), static_cast<int>(walked.size()) - before);
   }
+  // Windows the commands open only in a state the test does not build (a receiver answering, files
+  // in its memory): made by their constructors.
+  RDX3Mgr radio;
+  CurveStore curves;
+  CZhdFile file;
+  const std::vector<std::function<QWidget*()>> others = {
+      [] { return new CWorkmodeRoverDlg; }, [] { return new CWorkmodeBaseDlg; },
+      [] { return new CWorkmodeSelectLogDlg; }, [] { return new CWorkmodePortDlg; },
+      [] { return new CWorkmodeBaudrateDlg; }, [] { return new CWorkmodeEditor; },
+      [] { return new CGetPositionDlg(GeoPosition{}, {}); }, [] { return new CGetPjkParaDlg(PjkParameters{}); },
+      [] { return new CLogInfoOutDlg(QStringLiteral("GGA"), Q15ModemSettings::Output{}); },
+      [] { return new CSelectLogDlg; }, [] { return new CLogEditDlg(QByteArray("log versionb\r\n")); },
+      [] { return new CNtripSouceTableDlg({{QStringLiteral("STR"), QStringLiteral("RTCM3")}}); },
+      [] { return new CAntennaEditDlg(CAntenna(QStringLiteral("ANT"), 0, 0, 0), true); },
+      [&] { return new CStationInfoDlg(file, QStringLiteral("204517")); },
+      [] { return new CFileMapDlg(nullptr); }, [] { return new CFileDownloadDlg(nullptr); },
+      [] { return new CDeleteFileNameDlg(QStringLiteral("SIM1346A.cnb")); },
+      [&] { return new CCurveShowSetDlg(curves, [] {}); },
+      [&] { return new CRDXC3Dialog(&radio, &prompt, {}); },
+      [&] { return new CFirmwareUpdateDlg(frame.get(), nullptr, true); },
+  };
+  for (const auto& make : others) {
+    std::unique_ptr<QWidget> w(make());
+    walk.widget(QStringLiteral("/constructed"), w.get());
+    ++opened;
+  }
+
   // The texts the commands asked the operator.
   for (const QString& text : prompt.asked) walk.check(QStringLiteral("/prompt"), text);
   EXPECT_GT(opened, 10) << "the commands opened too few windows to check";
