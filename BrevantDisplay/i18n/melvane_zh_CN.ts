@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AttitudePainter</name>
+    <message>
+        <source>Baseline = %1 m</source>
+        <translation>基线 = %1 m</translation>
+    </message>
+</context>
+<context>
     <name>C3DAttitudeSettingsDlg</name>
     <message>
         <source>Attitude Settings</source>
