@@ -38,6 +38,7 @@ bool CBrevantDisplayApp::initInstance(bool show) {
   // A new user's work-mode and run-log folders, with the shipped work modes on the first start.
   WorkmodeFolders::prepare();
   m_frame = std::make_unique<CMainFrame>(nullptr, m_language, nullptr, m_scope);
+  m_frame->setQuitHandler([this] { requestRestart(); });
   TerminalPlugin::install(m_frame.get());
   m_frame->resize(1280, 800);
   m_frame->newDocument();
@@ -45,4 +46,30 @@ bool CBrevantDisplayApp::initInstance(bool show) {
   StreamSharing::install(m_frame.get());
   if (show) m_frame->showMaximized();
   return true;
+}
+
+void CBrevantDisplayApp::requestRestart() {
+  m_restart = true;
+  quit();
+}
+
+QStringList CBrevantDisplayApp::restartArguments(const QStringList& arguments, bool demo, int language) {
+  QStringList out;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (demo && (a == QLatin1String("--language") || a == QLatin1String("-language"))) {
+      ++i;  // its value goes too
+      continue;
+    }
+    if (demo && (a.startsWith(QLatin1String("--language=")) || a.startsWith(QLatin1String("-language=")))) continue;
+    out << a;
+  }
+  if (demo) out << QStringLiteral("--language") << (language == 1 ? QStringLiteral("zh_CN") : QStringLiteral("en"));
+  return out;
+}
+
+int CBrevantDisplayApp::languageCode(const QString& name) {
+  if (name == QLatin1String("en")) return 0;
+  if (name == QLatin1String("zh_CN")) return 1;
+  return -1;
 }

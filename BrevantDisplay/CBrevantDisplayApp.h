@@ -30,10 +30,21 @@ class CBrevantDisplayApp : public QApplication {
   // program's translation file is missing, and the built-in English texts stay.
   static bool loadChinese(QTranslator& program, QTranslator& toolkit);
 
+  // The language switch ends the program to restart it: the new instance starts once this one has
+  // closed its links (see main), so it can take the same serial port.
+  void requestRestart();
+  bool restartRequested() const { return m_restart; }
+  // The arguments the restarted program gets: the same ones; a demo session (its settings live as
+  // long as the process) passes its language on as "--language en|zh_CN", replacing an earlier one.
+  static QStringList restartArguments(const QStringList& arguments, bool demo, int language);
+  // "--language": "en" 0, "zh_CN" 1, -1 for anything else.
+  static int languageCode(const QString& name);
+
  private:
   AppSettings::Scope m_scope;
   int m_language = 0;
   bool m_chineseLoaded = false;
+  bool m_restart = false;
   QTranslator m_programTexts;
   QTranslator m_toolkitTexts;
   std::unique_ptr<CMainFrame> m_frame;

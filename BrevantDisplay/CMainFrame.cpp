@@ -31,6 +31,7 @@
 #include "CBrevantDisplayView.h"
 #include "CLeftList.h"
 #include "CProjectConfig.h"
+#include "StringTable.h"
 #include "IDocumentView.h"
 #include "core/ApplicationState.h"
 #include "core/CBrevantDisplayDoc.h"
@@ -333,7 +334,7 @@ void CMainFrame::createActions() {
   makeAction(CmdLockout, tr("Satellite Lockout"));
   makeAction(CmdWorkMode, tr("Work Mode"));
   makeAction(CmdReceiverSettings, tr("General Settings"));
-  makeAction(CmdSetupBoard, tr("Setup borad"));
+  makeAction(CmdSetupBoard, tr("Setup board"));
   makeAction(CmdModemSettings, QStringLiteral("Q15mini-G"));
   makeAction(CmdQ17Radio, QStringLiteral("Q17"));
   makeAction(CmdQ17Receiver, QStringLiteral("Q17"));
@@ -478,7 +479,7 @@ void CMainFrame::createToolBar() {
 void CMainFrame::createStatusBar() {
   m_statusPane = new QLabel(tr("Ready"), this);
   m_statusPane->setObjectName(QStringLiteral("StatusText"));
-  m_ratePane = new QLabel(QStringLiteral("Diff 0 B/S"), this);
+  m_ratePane = new QLabel(QCoreApplication::translate("CorrectionRateWatch", "Diff %1 B/S").arg(0), this);
   m_ratePane->setObjectName(QStringLiteral("RatePane"));
   m_ratePane->setMinimumWidth(70);
   m_ratePane->setAlignment(Qt::AlignCenter);
@@ -761,7 +762,7 @@ bool CMainFrame::userConnect() {
 
 bool CMainFrame::userDisconnect() {
   const bool done = m_links && m_links->userDisconnect();
-  setRateText(QStringLiteral("Diff 0 B/S"));
+  setRateText(QCoreApplication::translate("CorrectionRateWatch", "Diff %1 B/S").arg(0));
   updateCommandStates();
   return done;
 }
@@ -871,6 +872,7 @@ QString CMainFrame::displayText(const QString& systemText) const {
   if (systemText == QString::fromUtf8("未知设备")) return tr("Unknown device");
   if (systemText == QString::fromUtf8("工作路径未设置")) return tr("Work path not set", "at start");
   if (systemText == QString::fromUtf8("未设置工作路径")) return tr("Work path not set", "after choosing");
+  if (systemText == StringTable::text(191)) return tr("Unknown receiver");
   return systemText;
 }
 

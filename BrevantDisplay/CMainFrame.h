@@ -133,9 +133,11 @@ class CMainFrame : public QMainWindow, public MainFrameCore {
 
   // --- Language and styles ---
   int language() const { return m_language; }
-  // Command 32790: writes the other language, asks to restart; OK ends the program.
+  // Command 32790: writes the other language, asks to restart; OK ends the program, which the
+  // application then starts again (its quit handler).
   void switchLanguage();
-  // Ends the program (language switch); by default the application quits.
+  // Ends the program (language switch); by default the application quits, the application object
+  // sets one that restarts it.
   void setQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
   // Style commands: (command number, name); "ApplicationLook" keeps the command number.
   QList<QPair<int, QString>> styleCommands() const;

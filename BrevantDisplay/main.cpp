@@ -5,12 +5,14 @@
 // saves the window (and the link setup dialog).
 //   Melvane --demo
 // starts the bundled receiver simulator beside the program and connects to it, with settings of
-// the demo's own; the simulator ends with the program.
+// the demo's own; the simulator ends with the program. The language switch restarts the program
+// with the same arguments (a demo session with "--language", its settings ending with it).
 #include <QCommandLineParser>
 #include <algorithm>
 #include <cstdio>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 
 #include "DemoSimulator.h"
@@ -115,6 +117,9 @@ int main(int argc, char* argv[]) {
                       , QStringLiteral("folder")});
   args.addOption({QStringLiteral("demo"),
                   QStringLiteral("Start the bundled receiver simulator and connect to it (own settings).")});
+  args.addOption({QStringLiteral("language"),
+                  QStringLiteral("Interface language of the demo session: en or zh_CN (the language switch passes it on)."),
+                  QStringLiteral("name")});
   args.process(app);
 
   const bool screenshot = args.isSet(QStringLiteral("screenshot"));
@@ -125,7 +130,10 @@ int main(int argc, char* argv[]) {
       if (!screenshot) QMessageBox::critical(nullptr, QStringLiteral("Melvane"), demo.error());
       return 1;
     }
-    app.setSettingsScope(demo.makeScope(AppSettings()));
+    const AppSettings::Scope scope = demo.makeScope(AppSettings());
+    const int language = CBrevantDisplayApp::languageCode(args.value(QStringLiteral("language")));
+    if (language >= 0) AppSettings(scope).setLanguage(language);
+    app.setSettingsScope(scope);
     std::printf("demo receiver %lld listening tcp %s:%u\n", static_cast<long long>(demo.processId()),
                 qPrintable(demo.host()), unsigned(demo.port()));
     std::fflush(stdout);
@@ -138,5 +146,13 @@ int main(int argc, char* argv[]) {
   // The link closes before the simulator goes.
   if (IFrameLinks* links = app.mainFrame()->frameLinks()) links->closeLinks();
   demo.stop();
+  if (app.restartRequested()) {
+    const QStringList again = CBrevantDisplayApp::restartArguments(
+        app.arguments().mid(1), args.isSet(QStringLiteral("demo")), AppSettings(app.settingsScope()).language());
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), again)) {
+      qCritical("cannot restart %s", qPrintable(QCoreApplication::applicationFilePath()));
+      return 1;
+    }
+  }
   return result;
 }

@@ -10,7 +10,7 @@
 
 CLockoutDlg::CLockoutDlg(SatelliteLockout::RawWriter writer, QWidget* parent)
     : QDialog(parent), m_lockout(std::move(writer)) {
-  setWindowTitle(QString::fromUtf8("屏蔽卫星"));
+  setWindowTitle(tr("Lock Out Satellites"));
   auto* layout = new QVBoxLayout(this);
   for (int s = 0; s < SatelliteLockout::SystemCount; ++s) {
     const auto system = static_cast<SatelliteLockout::System>(s);
@@ -32,7 +32,7 @@ CLockoutDlg::CLockoutDlg(SatelliteLockout::RawWriter writer, QWidget* parent)
     });
     layout->addWidget(group);
   }
-  auto* exit = new QPushButton(QString::fromUtf8("退出"), this);
+  auto* exit = new QPushButton(tr("Exit"), this);
   connect(exit, &QPushButton::clicked, this, &QDialog::accept);
   layout->addWidget(exit, 0, Qt::AlignRight);
   m_lockout.open();

@@ -7,12 +7,12 @@
 
 CLogEditDlg::CLogEditDlg(const QByteArray& text, QWidget* parent)
     : QDialog(parent), m_edit(new QPlainTextEdit(this)) {
-  setWindowTitle(QString::fromUtf8("报文编辑并发送"));
+  setWindowTitle(tr("Edit and Send Messages"));
   // Shown with plain line ends; sent with CR LF again.
   m_edit->setPlainText(QString::fromLatin1(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("发送"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+  buttons->button(QDialogButtonBox::Ok)->setText(tr("Send"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

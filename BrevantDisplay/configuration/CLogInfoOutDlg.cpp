@@ -25,12 +25,12 @@ CLogInfoOutDlg::CLogInfoOutDlg(const QString& key, const Q15ModemSettings::Outpu
     return box;
   };
   auto* form = new QFormLayout(this);
-  form->addRow(QString::fromUtf8("输出串口："), row(m_ports, {"Com1", "Com3"}));
-  form->addRow(QString::fromUtf8("频率："), row(m_rates, {"1Hz", "2Hz", "5Hz", "10Hz"}));
-  form->addRow(QString::fromUtf8("格式："), row(m_formats, {"Binary", "Text"}));
+  form->addRow(tr("Output port:"), row(m_ports, {"Com1", "Com3"}));
+  form->addRow(tr("Rate:"), row(m_rates, {"1Hz", "2Hz", "5Hz", "10Hz"}));
+  form->addRow(tr("Format:"), row(m_formats, {tr("Binary"), tr("Text")}));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+  buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   form->addRow(buttons);

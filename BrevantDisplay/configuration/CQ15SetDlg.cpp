@@ -35,30 +35,30 @@ CQ15SetDlg::CQ15SetDlg(CTrackManager* state, Writer write, QWidget* parent)
   m_password->setEchoMode(QLineEdit::Password);
   m_mounts = new QComboBox(this);
   m_status = new QLabel(this);
-  m_get = new QPushButton(QString::fromUtf8("获取源节点"), this);
-  m_connect = new QPushButton(QString::fromUtf8("连接"), this);
-  auto* network = new QGroupBox(QString::fromUtf8("内置网络"), this);
+  m_get = new QPushButton(tr("Get Mount Points"), this);
+  m_connect = new QPushButton(tr("Connect"), this);
+  auto* network = new QGroupBox(tr("Built-in Network"), this);
   auto* nf = new QFormLayout(network);
-  nf->addRow(QString::fromUtf8("地址"), m_address);
-  nf->addRow(QString::fromUtf8("端口"), m_port);
-  nf->addRow(QString::fromUtf8("用户名"), m_user);
-  nf->addRow(QString::fromUtf8("密码"), m_password);
-  nf->addRow(QString::fromUtf8("源节点"), m_mounts);
+  nf->addRow(tr("Address"), m_address);
+  nf->addRow(tr("Port"), m_port);
+  nf->addRow(tr("User Name"), m_user);
+  nf->addRow(tr("Password"), m_password);
+  nf->addRow(tr("Mount Points"), m_mounts);
   nf->addRow(m_status);
   auto* nb = new QHBoxLayout;
   nb->addWidget(m_get);
   nb->addWidget(m_connect);
   nf->addRow(nb);
 
-  auto* outputs = new QGroupBox(QString::fromUtf8("输出报文设置"), this);
+  auto* outputs = new QGroupBox(tr("Output Messages"), this);
   auto* og = new QGridLayout(outputs);
   int row = 0;
   for (const QString& key : Q15ModemSettings::outputKeys()) {
-    auto* box = new QCheckBox(key == "LAND" ? QString::fromUtf8("Land模式") : key, this);
+    auto* box = new QCheckBox(key == "LAND" ? tr("Land Mode") : key, this);
     m_boxes[key] = box;
     og->addWidget(box, row, 0);
     if (key != "LAND") {
-      auto* button = new QPushButton(QStringLiteral("more"), this);
+      auto* button = new QPushButton(tr("more"), this);
       og->addWidget(button, row, 1);
       connect(button, &QPushButton::clicked, this, [this, key] { more(key); });
     }
@@ -68,8 +68,8 @@ CQ15SetDlg::CQ15SetDlg(CTrackManager* state, Writer write, QWidget* parent)
     });
     ++row;
   }
-  auto* direct = new QPushButton(QString::fromUtf8("直接发送"), this);
-  auto* edit = new QPushButton(QString::fromUtf8("编辑并发送"), this);
+  auto* direct = new QPushButton(tr("Send Directly"), this);
+  auto* edit = new QPushButton(tr("Edit and Send"), this);
   og->addWidget(direct, row, 0);
   og->addWidget(edit, row, 1);
   auto* layout = new QHBoxLayout(this);

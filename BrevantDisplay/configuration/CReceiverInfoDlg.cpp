@@ -46,9 +46,9 @@ CReceiverInfoDlg::CReceiverInfoDlg(MainFrameCore* frame, CBrevantDisplayDoc* doc
           m_hooks.wallClock),
       m_table(new QTableWidget(ReceiverSettingsRows::RowCount, 2, this)),
       m_localLog(new QPushButton(tr("Local Log"), this)) {
-  setWindowTitle(QString::fromUtf8("接收机配置"));
+  setWindowTitle(tr("Receiver Configuration"));
   auto* layout = new QHBoxLayout(this);
-  m_table->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Parameter")});
+  m_table->setHorizontalHeaderLabels({tr("Item"), tr("Parameter")});
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_table->setShowGrid(true);
   m_table->verticalHeader()->hide();
@@ -62,17 +62,17 @@ CReceiverInfoDlg::CReceiverInfoDlg(MainFrameCore* frame, CBrevantDisplayDoc* doc
     buttons->addWidget(b);
     return b;
   };
-  button(QString::fromUtf8("刷新"), [this] { m_session.refresh(); });
-  button(QString::fromUtf8("应用"), [this] { apply(); });
-  button(QString::fromUtf8("出厂设置"), [this] { factorySettings(); });
-  button(QString::fromUtf8("固件升级"), [this] { firmwareUpdate(); });
-  button(QString::fromUtf8("波特率搜索"), [this] {
+  button(tr("Refresh"), [this] { m_session.refresh(); });
+  button(tr("Apply"), [this] { apply(); });
+  button(tr("Factory Settings"), [this] { factorySettings(); });
+  button(tr("Firmware Update"), [this] { firmwareUpdate(); });
+  button(tr("Baud Rate Search"), [this] {
     if (m_hooks.baudSearch) m_hooks.baudSearch();
   });
   buttons->addWidget(m_localLog);
   connect(m_localLog, &QPushButton::clicked, this, [this] { toggleLocalLog(); });
   buttons->addStretch();
-  button(QString::fromUtf8("退出"), [this] { accept(); });
+  button(tr("Exit"), [this] { accept(); });
   layout->addLayout(buttons);
 
   buildRows();
@@ -92,13 +92,14 @@ CReceiverInfoDlg::~CReceiverInfoDlg() {
 
 void CReceiverInfoDlg::buildRows() {
   for (int row = 0; row < ReceiverSettingsRows::RowCount; ++row) {
-    auto* name = new QTableWidgetItem(tr(ReceiverSettingsRows::itemName(row).toLatin1().constData()));
+    auto* name = new QTableWidgetItem(ReceiverSettingsRows::itemName(row));
     name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     m_table->setItem(row, 0, name);
     switch (ReceiverSettingsRows::editor(row)) {
       case ReceiverSettingsRows::Editor::List: {
         auto* combo = new QComboBox(m_table);
-        combo->addItems(ReceiverSettingsRows::choices(row));
+        for (const QString& value : ReceiverSettingsRows::choices(row))
+          combo->addItem(ReceiverSettingsRows::displayText(value), value);
         m_table->setCellWidget(row, 1, combo);
         break;
       }
@@ -123,7 +124,7 @@ QStringList CReceiverInfoDlg::values() const {
   QStringList out;
   for (int row = 0; row < ReceiverSettingsRows::RowCount; ++row) {
     QWidget* w = m_table->cellWidget(row, 1);
-    if (auto* combo = qobject_cast<QComboBox*>(w)) out << combo->currentText();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) out << combo->currentData().toString();
     else if (auto* edit = qobject_cast<QLineEdit*>(w)) out << edit->text();
     else out << (m_table->item(row, 1) ? m_table->item(row, 1)->text() : QString());
   }
@@ -133,7 +134,7 @@ QStringList CReceiverInfoDlg::values() const {
 void CReceiverInfoDlg::setValue(int row, const QString& text) {
   QWidget* w = m_table->cellWidget(row, 1);
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    const int i = combo->findText(text);
+    const int i = combo->findData(text);
     if (i >= 0) combo->setCurrentIndex(i);
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     edit->setText(text);
@@ -178,7 +179,7 @@ void CReceiverInfoDlg::toggleLocalLog() {
   LocalLogger::Options options;
   options.folder = m_frame->workFolder();
   if (options.folder.isEmpty() || !QFileInfo(options.folder).isDir()) {
-    tell(QStringLiteral("Invalid path: ") + options.folder);
+    tell(tr("Invalid path: ") + options.folder);
     return;
   }
   options.intervalCode = LocalLogger::intervalCodeFromText(shown.value(ReceiverSettingsRows::SampleInterval));

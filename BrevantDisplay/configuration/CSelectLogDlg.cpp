@@ -10,22 +10,22 @@
 
 CSelectLogDlg::CSelectLogDlg(QWidget* parent)
     : QDialog(parent),
-      m_binary(new QRadioButton(QString::fromUtf8("二进制"), this)),
+      m_binary(new QRadioButton(tr("Binary"), this)),
       m_ascii(new QRadioButton(QStringLiteral("ASCII"), this)),
       m_availableList(new QListWidget(this)),
       m_outputList(new QListWidget(this)),
       m_add(new QPushButton(QStringLiteral("------>"), this)),
       m_remove(new QPushButton(QStringLiteral("<------"), this)),
       m_ok(new QPushButton(tr("OK"), this)) {
-  setWindowTitle(QString::fromUtf8("选择报文类型"));
+  setWindowTitle(tr("Select Message Types"));
   auto* grid = new QGridLayout(this);
   auto* types = new QHBoxLayout;
   types->addWidget(m_binary);
   types->addWidget(m_ascii);
   types->addStretch();
   grid->addLayout(types, 0, 0, 1, 3);
-  grid->addWidget(new QLabel(QString::fromUtf8("可用报文"), this), 1, 0);
-  grid->addWidget(new QLabel(QString::fromUtf8("输出报文"), this), 1, 2);
+  grid->addWidget(new QLabel(tr("Available Messages"), this), 1, 0);
+  grid->addWidget(new QLabel(tr("Output Messages"), this), 1, 2);
   grid->addWidget(m_availableList, 2, 0);
   auto* moves = new QVBoxLayout;
   moves->addStretch();
@@ -37,7 +37,7 @@ CSelectLogDlg::CSelectLogDlg(QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(m_ok);
-  auto* cancel = new QPushButton(QString::fromUtf8("取消"), this);
+  auto* cancel = new QPushButton(tr("Cancel"), this);
   buttons->addWidget(cancel);
   grid->addLayout(buttons, 3, 0, 1, 3);
 

@@ -1,5 +1,6 @@
 #include "ReceiverSettingsRows.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 
@@ -23,15 +24,25 @@ QByteArray number(int v) { return QByteArray::number(v); }
 }  // namespace
 
 QString ReceiverSettingsRows::itemName(int row) {
-  static const char* const kNames[RowCount] = {"Model of the receiver",   "Receiver No.",
-                                               "Date of manufacture",     "Version",
-                                               "Memory",                  "Sample Interval(second)",
-                                               "GPS Mask Angle(degree)",  "BDS Mask Angle(degree)",
-                                               "GLONASS Mask Angle(degree)", "GALILEO Mask Angle(degree)",
-                                               "Data Log",                "Data Log Session",
-                                               "Port Configration",       "Work Mode",
-                                               "Correction Port",         "Format of Correction"};
-  return row >= 0 && row < RowCount ? QString::fromLatin1(kNames[row]) : QString();
+  static const char* const kNames[RowCount] = {
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Model of the receiver"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Receiver No."),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Date of manufacture"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Version"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Memory"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Sample Interval(second)"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "GPS Mask Angle(degree)"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "BDS Mask Angle(degree)"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "GLONASS Mask Angle(degree)"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "GALILEO Mask Angle(degree)"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Data Log"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Data Log Session"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Port Configuration"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Work Mode"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Correction Port"),
+      QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Format of Correction"),
+  };
+  return row >= 0 && row < RowCount ? QCoreApplication::translate("ReceiverSettingsRows", kNames[row]) : QString();
 }
 
 ReceiverSettingsRows::Editor ReceiverSettingsRows::editor(int row) {
@@ -64,6 +75,36 @@ QStringList ReceiverSettingsRows::outputModeTexts() { return utf8List({"正常�
 QStringList ReceiverSettingsRows::startupTexts() { return utf8List({"不启动", "自启动基站", "自启动移动站"}); }
 QStringList ReceiverSettingsRows::portTexts() { return utf8List({"端口1", "端口2", "端口3"}); }
 QStringList ReceiverSettingsRows::formatTexts() { return {"CMR", "CMR+", "RTCM 2", "RTCM 3"}; }
+
+QString ReceiverSettingsRows::displayText(const QString& value) {
+  // The list values are the receiver utility's stored texts; they are compared and written back
+  // as they are, and only shown in the interface language.
+  static const struct {
+    const char* stored;
+    const char* shown;
+  } kShown[] = {{"手动", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Manual")},
+                {"自动", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Automatic")},
+                {"禁用", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Disabled")},
+                {"1小时", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "1 hour")},
+                {"2小时", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "2 hours")},
+                {"3小时", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "3 hours")},
+                {"4小时", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "4 hours")},
+                {"6小时", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "6 hours")},
+                {"12小时", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "12 hours")},
+                {"1天", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "1 day")},
+                {"正常模式", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Normal mode")},
+                {"原始数据输出", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Raw data output")},
+                {"NMEA0183输出", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "NMEA0183 output")},
+                {"不启动", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "No auto start")},
+                {"自启动基站", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Auto start as base")},
+                {"自启动移动站", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Auto start as rover")},
+                {"端口1", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Port 1")},
+                {"端口2", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Port 2")},
+                {"端口3", QT_TRANSLATE_NOOP("ReceiverSettingsRows", "Port 3")}};
+  for (const auto& s : kShown)
+    if (value == QString::fromUtf8(s.stored)) return QCoreApplication::translate("ReceiverSettingsRows", s.shown);
+  return value;
+}
 
 int ReceiverSettingsRows::intervalCode(const QString& text) {
   const qsizetype i = intervalTexts().indexOf(text);

@@ -24,7 +24,7 @@ class ReceiverSettingsRows {
   // Characters a mask text may hold.
   static const char kMaskCharacters[];
 
-  // Item names, in row order.
+  // Item names, in row order, in the interface language.
   static QString itemName(int row);
   static Editor editor(int row);
   // The texts of a list row, in list order (empty for other rows).
@@ -45,6 +45,8 @@ class ReceiverSettingsRows {
   static QStringList startupTexts();
   static QStringList portTexts();
   static QStringList formatTexts();
+  // A list value (stored and compared as the receiver utility gives it) in the interface language.
+  static QString displayText(const QString& value);
   // A mask text as a decimal integer, 15 when it holds no number. Masks are elevation angles:
   // values outside 0..90 are written as the nearest of them, never as a wrapped byte.
   static int maskValue(const QString& text);

@@ -14,7 +14,7 @@
 CNtripSouceTableDlg::CNtripSouceTableDlg(const QList<QStringList>& records, QWidget* parent)
     : QDialog(parent), m_table(new QTableWidget(this)), m_mount(new QLineEdit(this)), m_user(new QLineEdit(this)),
       m_password(new QLineEdit(this)) {
-  setWindowTitle(QString::fromUtf8("Ntrip源列表"));
+  setWindowTitle(tr("Ntrip Source Table"));
   const auto& columns = NtripSourceTable::columns();
   m_table->setColumnCount(static_cast<int>(columns.size()));
   m_table->setRowCount(static_cast<int>(records.size()));
@@ -24,7 +24,7 @@ CNtripSouceTableDlg::CNtripSouceTableDlg(const QList<QStringList>& records, QWid
   m_table->setShowGrid(true);
   m_table->verticalHeader()->hide();
   for (int c = 0; c < columns.size(); ++c) {
-    m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(columns[c].heading)));
+    m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(tr(columns[c].heading)));
     m_table->setColumnWidth(c, columns[c].width);
   }
   // The records come sorted by mount point; the table keeps that order.
@@ -47,11 +47,11 @@ CNtripSouceTableDlg::CNtripSouceTableDlg(const QList<QStringList>& records, QWid
   });
 
   auto* form = new QFormLayout;
-  form->addRow(QString::fromUtf8("接入点"), m_mount);
-  form->addRow(QString::fromUtf8("用户名"), m_user);
-  form->addRow(QString::fromUtf8("密码"), m_password);
+  form->addRow(tr("Mount Point"), m_mount);
+  form->addRow(tr("User Name"), m_user);
+  form->addRow(tr("Password"), m_password);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &CNtripSouceTableDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CNtripSouceTableDlg::reject);
   auto* layout = new QVBoxLayout(this);

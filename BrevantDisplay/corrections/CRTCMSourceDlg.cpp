@@ -17,19 +17,19 @@
 CRTCMSourceDlg::CRTCMSourceDlg(CorrectionRelay* relay, AppSettings* settings, IPrompt* prompt, QWidget* parent)
     : QDialog(parent), m_relay(relay), m_settings(settings), m_prompt(prompt), m_host(new QLineEdit(this)),
       m_port(new QSpinBox(this)), m_ntrip(new QCheckBox(QStringLiteral("Ntrip"), this)),
-      m_sendGga(new QCheckBox(QString::fromUtf8("定时发送GGA"), this)),
-      m_fixedGga(new QCheckBox(QStringLiteral("Fix GPGGA"), this)), m_gga(new QLineEdit(this)),
-      m_save(new QCheckBox(QStringLiteral("Save RTCM"), this)), m_path(new QLineEdit(this)),
+      m_sendGga(new QCheckBox(tr("Send GGA periodically"), this)),
+      m_fixedGga(new QCheckBox(tr("Fix GPGGA"), this)), m_gga(new QLineEdit(this)),
+      m_save(new QCheckBox(tr("Save RTCM"), this)), m_path(new QLineEdit(this)),
       m_browse(new QPushButton(QStringLiteral("..."), this)),
-      m_connect(new QPushButton(QString::fromUtf8("连接"), this)),
-      m_cancel(new QPushButton(QString::fromUtf8("取消"), this)), m_timer(new QTimer(this)) {
-  setWindowTitle(QString::fromUtf8("差分数据源设置"));
+      m_connect(new QPushButton(tr("Connect"), this)),
+      m_cancel(new QPushButton(tr("Cancel"), this)), m_timer(new QTimer(this)) {
+  setWindowTitle(tr("Correction Source"));
   m_host->setMaxLength(60);
   m_port->setRange(0, 65535);
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(QString::fromUtf8("主机"), this), 0, 0);
+  grid->addWidget(new QLabel(tr("Host"), this), 0, 0);
   grid->addWidget(m_host, 0, 1, 1, 2);
-  grid->addWidget(new QLabel(QString::fromUtf8("端口"), this), 1, 0);
+  grid->addWidget(new QLabel(tr("Port"), this), 1, 0);
   grid->addWidget(m_port, 1, 1);
   grid->addWidget(m_ntrip, 2, 0);
   grid->addWidget(m_sendGga, 2, 1);
@@ -119,7 +119,7 @@ void CRTCMSourceDlg::onConnectButton() {
   m_relay->connectSource(s);
   m_count = kCountdown;
   m_connect->setEnabled(false);
-  m_connect->setText(QStringLiteral("%1 %2").arg(QStringLiteral("Connecting")).arg(m_count));
+  m_connect->setText(tr("Connecting %1").arg(m_count));
   m_timer->start(1000);
 }
 
@@ -132,10 +132,10 @@ void CRTCMSourceDlg::onCountdownTick() {
   }
   if (--m_count < 0) {
     m_timer->stop();
-    m_connect->setText(QStringLiteral("Connect"));
+    m_connect->setText(tr("Connect"));
     m_connect->setEnabled(true);
     m_relay->stop();
     return;
   }
-  m_connect->setText(QStringLiteral("%1 %2").arg(QStringLiteral("Connecting")).arg(m_count));
+  m_connect->setText(tr("Connecting %1").arg(m_count));
 }

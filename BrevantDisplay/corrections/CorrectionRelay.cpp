@@ -1,5 +1,6 @@
 #include "corrections/CorrectionRelay.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 #include "AppSettings.h"
@@ -143,7 +144,7 @@ void CorrectionRelay::dropSocket() {
     m_socket.reset();
   }
   if (m_highlight) m_highlight(false);
-  showRate(QStringLiteral("Diff 0 B/S"));
+  showRate(QCoreApplication::translate("CorrectionRateWatch", "Diff %1 B/S").arg(0));
 }
 
 void CorrectionRelay::scheduleReconnect() {

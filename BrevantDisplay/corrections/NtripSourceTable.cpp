@@ -1,5 +1,6 @@
 #include "corrections/NtripSourceTable.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cstring>
 
@@ -9,11 +10,21 @@ constexpr char kEnd[] = "ENDSOURCETABLE";
 
 const QList<NtripSourceTable::Column>& NtripSourceTable::columns() {
   static const QList<Column> kColumns = {
-      {"Mount Point", 100, false, 1}, {"Identifier", 70, false, 2},    {"Format", 70, false, 3},
-      {"Carrier", 60, true, 5},       {"System", 60, false, 6},        {"Network", 60, false, 7},
-      {"Country", 60, false, 8},      {"Latitude", 70, true, 9},       {"Longitude", 70, true, 10},
-      {"Nmea", 50, true, 11},         {"Solution", 45, true, 12},      {"Generator", 70, false, 13},
-      {"Authentication", 50, false, 15}, {"Fee", 50, false, 16},       {"Bitrate", 80, true, 17},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Mount Point"), 100, false, 1},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Identifier"), 70, false, 2},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Format"), 70, false, 3},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Carrier"), 60, true, 5},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "System"), 60, false, 6},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Network"), 60, false, 7},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Country"), 60, false, 8},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Latitude"), 70, true, 9},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Longitude"), 70, true, 10},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Nmea"), 50, true, 11},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Solution"), 45, true, 12},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Generator"), 70, false, 13},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Authentication"), 50, false, 15},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Fee"), 50, false, 16},
+      {QT_TRANSLATE_NOOP("CNtripSouceTableDlg", "Bitrate"), 80, true, 17},
   };
   return kColumns;
 }

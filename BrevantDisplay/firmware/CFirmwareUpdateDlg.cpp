@@ -16,13 +16,13 @@ CFirmwareUpdateDlg::CFirmwareUpdateDlg(MainFrameCore* frame, CDownloadManager* f
     : QDialog(parent),
       m_updater(std::make_unique<FirmwareUpdater>(frame, frame ? frame->clock() : nullptr, files, timers)),
       m_path(new QLineEdit(this)),
-      m_chooseButton(new QPushButton(QString::fromUtf8("固件..."), this)),
+      m_chooseButton(new QPushButton(tr("Firmware..."), this)),
       m_progress(new QProgressBar(this)),
       m_status(new QLabel(this)),
       m_boot(new QCheckBox(QStringLiteral("Boot < 2.8"), this)),
-      m_start(new QPushButton(QString::fromUtf8("升级"), this)),
-      m_cancel(new QPushButton(QString::fromUtf8("取消"), this)),
-      m_caption(QString::fromUtf8("固件升级")) {
+      m_start(new QPushButton(tr("Update"), this)),
+      m_cancel(new QPushButton(tr("Cancel"), this)),
+      m_caption(tr("Firmware Update")) {
   setWindowTitle(m_caption);
   auto* grid = new QGridLayout(this);
   m_path->setReadOnly(true);

@@ -1,5 +1,6 @@
 #include "AttitudePainter.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -173,7 +174,8 @@ void AttitudePainter::paint(QPainter& p, const QSize& size, const CTrackManager&
   PaneCanvas::begin(p, size, PaneCanvas::pixelFont(QStringLiteral("Helvetica"), 14));
   p.setPen(QColor(22, 24, 35));
   p.drawText(QRectF(0, 3, size.width(), 16), Qt::AlignHCenter | Qt::AlignTop,
-             QString::asprintf("Baseline = %.3lf m", finiteOr0(state.heading().baselineLength)));
+             QCoreApplication::translate("AttitudePainter", "Baseline = %1 m")
+                 .arg(QString::asprintf("%.3lf", finiteOr0(state.heading().baselineLength))));
   p.drawText(QRectF(0, 19, size.width(), 16), Qt::AlignHCenter | Qt::AlignTop,
              QString::fromStdString(state.heading().status));
   const Values v = values(state, smoother);

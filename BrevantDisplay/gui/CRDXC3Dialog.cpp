@@ -29,7 +29,7 @@ int indexOf(const T (&table)[N], T value) {
 
 CRDXC3Dialog::CRDXC3Dialog(RDX3Mgr* mgr, IPrompt* prompt, std::function<void(RDX3Mgr*)> attach, QWidget* parent)
     : QDialog(parent), m_mgr(mgr), m_prompt(prompt), m_attach(std::move(attach)) {
-  setWindowTitle(QString::fromUtf8("RDX3/5电台设置"));
+  setWindowTitle(tr("RDX3/5 Radio Settings"));
   auto combo = [this](const QStringList& items) {
     auto* c = new QComboBox(this);
     c->addItems(items);
@@ -52,22 +52,22 @@ CRDXC3Dialog::CRDXC3Dialog(RDX3Mgr* mgr, IPrompt* prompt, std::function<void(RDX
   m_hardware = readOnly();
   m_firmware = readOnly();
 
-  auto* params = new QGroupBox(QString::fromUtf8("电台参数"), this);
+  auto* params = new QGroupBox(tr("Radio Parameters"), this);
   auto* pg = new QGridLayout(params);
   const std::pair<const char*, QWidget*> rows[] = {
-      {"协议类型:", m_protocol},   {"当前频道:", m_channel},  {"串口波特率:", m_serialBaud},
-      {"空中波特率:", m_airBaud}, {"功率(W):", m_power},      {"中继:", m_relay},
-      {"序列号:", m_serialNumber}, {"部件号:", m_partNumber}, {"硬件版本:", m_hardware},
-      {"固件版本:", m_firmware}};
+      {QT_TR_NOOP("Protocol:"), m_protocol},   {QT_TR_NOOP("Channel:"), m_channel},  {QT_TR_NOOP("Serial baud rate:"), m_serialBaud},
+      {QT_TR_NOOP("Air baud rate:"), m_airBaud}, {QT_TR_NOOP("Power (W):"), m_power},      {QT_TR_NOOP("Relay:"), m_relay},
+      {QT_TR_NOOP("Serial number:"), m_serialNumber}, {QT_TR_NOOP("Part number:"), m_partNumber}, {QT_TR_NOOP("Hardware version:"), m_hardware},
+      {QT_TR_NOOP("Firmware version:"), m_firmware}};
   int row = 0;
   for (const auto& [label, widget] : rows) {
-    pg->addWidget(new QLabel(QString::fromUtf8(label), this), row / 2, (row % 2) * 2);
+    pg->addWidget(new QLabel(tr(label), this), row / 2, (row % 2) * 2);
     pg->addWidget(widget, row / 2, (row % 2) * 2 + 1);
     ++row;
   }
-  auto* channels = new QGroupBox(QString::fromUtf8("频道"), this);
-  auto* transmit = new QGroupBox(QString::fromUtf8("发射频率（MHz）"), this);
-  auto* receive = new QGroupBox(QString::fromUtf8("接收频率（MHz）"), this);
+  auto* channels = new QGroupBox(tr("Channel"), this);
+  auto* transmit = new QGroupBox(tr("Transmit Frequency (MHz)"), this);
+  auto* receive = new QGroupBox(tr("Receive Frequency (MHz)"), this);
   auto* cg = new QVBoxLayout(channels);
   auto* tg = new QVBoxLayout(transmit);
   auto* rg = new QVBoxLayout(receive);
@@ -82,9 +82,9 @@ CRDXC3Dialog::CRDXC3Dialog(RDX3Mgr* mgr, IPrompt* prompt, std::function<void(RDX
   freq->addWidget(channels);
   freq->addWidget(transmit);
   freq->addWidget(receive);
-  m_readButton = new QPushButton(QString::fromUtf8("读取"), this);
-  m_setButton = new QPushButton(QString::fromUtf8("设置"), this);
-  m_defaultButton = new QPushButton(QString::fromUtf8("默认值"), this);
+  m_readButton = new QPushButton(tr("Read"), this);
+  m_setButton = new QPushButton(tr("Set"), this);
+  m_defaultButton = new QPushButton(tr("Defaults"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(m_readButton);
@@ -147,7 +147,7 @@ void CRDXC3Dialog::finishRead() {
   if (!dual) m_relay->setChecked(false);
   m_relay->setEnabled(dual);
   for (QLineEdit* e : m_receive) e->setEnabled(dual);
-  if (m_prompt) m_prompt->ask(QString::fromUtf8("获取电台信息成功"), IPrompt::Ok);
+  if (m_prompt) m_prompt->ask(tr("Radio information read."), IPrompt::Ok);
 }
 
 void CRDXC3Dialog::set() {
@@ -174,7 +174,7 @@ void CRDXC3Dialog::set() {
     }
   }
   if (!valid) {
-    if (m_prompt) m_prompt->ask(QString::fromUtf8("参数无效"), IPrompt::Ok);
+    if (m_prompt) m_prompt->ask(tr("Invalid parameters"), IPrompt::Ok);
     return;
   }
   if (m_mgr->startWrite(s, values, m_version) != 0) return;
@@ -182,7 +182,7 @@ void CRDXC3Dialog::set() {
 }
 
 void CRDXC3Dialog::finishSet() {
-  if (m_mgr->finishWrite() == 1 && m_prompt) m_prompt->ask(QString::fromUtf8("设置电台成功"), IPrompt::Ok);
+  if (m_mgr->finishWrite() == 1 && m_prompt) m_prompt->ask(tr("Radio set."), IPrompt::Ok);
 }
 
 void CRDXC3Dialog::fillDefaults() {

@@ -22,7 +22,7 @@
 CReceiverWorkmode::CReceiverWorkmode(MainFrameCore* frame, CBrevantDisplayDoc* document, const Options& options,
                                      QWidget* parent)
     : QDialog(parent), m_frame(frame), m_options(options) {
-  setWindowTitle(QStringLiteral("接收机工作模式"));
+  setWindowTitle(tr("Receiver Work Mode"));
   if (m_options.workingDirectory.isEmpty()) m_options.workingDirectory = WorkmodeFolders::prepare();
   m_dialogs = std::make_unique<DialogWorkmodePrompt>(this);
   m_positions = std::make_unique<DocumentPositionSource>(document);
@@ -55,12 +55,12 @@ CReceiverWorkmode::CReceiverWorkmode(MainFrameCore* frame, CBrevantDisplayDoc* d
   m_notices->setReadOnly(true);
   m_notices->setMaximumBlockCount(500);
   m_notices->setFixedHeight(90);
-  m_add = new QPushButton(QStringLiteral("添加"));
-  m_delete = new QPushButton(QStringLiteral("删除"));
-  m_edit = new QPushButton(QStringLiteral("编辑"));
-  m_apply = new QPushButton(QStringLiteral("Apply"));
+  m_add = new QPushButton(tr("Add"));
+  m_delete = new QPushButton(tr("Delete"));
+  m_edit = new QPushButton(tr("Edit"));
+  m_apply = new QPushButton(tr("Apply"));
   m_stop = new QPushButton(tr("Stop"));
-  m_exit = new QPushButton(QStringLiteral("退出"));
+  m_exit = new QPushButton(tr("Exit"));
   connect(m_add, &QPushButton::clicked, this, &CReceiverWorkmode::addMode);
   connect(m_delete, &QPushButton::clicked, this, &CReceiverWorkmode::deleteMode);
   connect(m_edit, &QPushButton::clicked, this, &CReceiverWorkmode::editMode);
@@ -163,7 +163,7 @@ void CReceiverWorkmode::editMode() {
 void CReceiverWorkmode::deleteMode() {
   if (!m_list->currentItem()) return;
   const QString name = m_list->currentItem()->text();
-  const QString question = QStringLiteral("Delete ") + name + QStringLiteral("?");
+  const QString question = tr("Delete %1?").arg(name);
   const bool ok = m_options.questions
                       ? m_options.questions->ask(question, IPrompt::OkCancel) == IPrompt::AnswerOk
                       : QMessageBox::warning(this, QStringLiteral("Melvane"), question,

@@ -13,15 +13,15 @@
 #include "terminal/WorkmodeStore.h"
 
 CWorkmodeEditor::CWorkmodeEditor(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("工作模式编辑器"));
+  setWindowTitle(tr("Work Mode Editor"));
   m_nameEdit = new QLineEdit;
   m_nameEdit->setMaxLength(WorkmodeStore::kMaxNameLength);
   m_textEdit = new QPlainTextEdit;
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("名称"), m_nameEdit);
-  form->addRow(QStringLiteral("命令"), m_textEdit);
+  form->addRow(tr("Name"), m_nameEdit);
+  form->addRow(tr("Commands"), m_textEdit);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &CWorkmodeEditor::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

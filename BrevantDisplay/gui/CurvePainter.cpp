@@ -1,5 +1,6 @@
 #include "CurvePainter.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -232,14 +233,15 @@ void CurvePainter::paint(QPainter& p, const QSize& size, const CurveStore& store
     QString title;
     store.read([&](const CurveStore::Data& d) {
       if (kind == CurveStore::KindPrimary || kind == CurveStore::KindSecondary) {
-        title = options & CurveStore::OptCn0 ? QStringLiteral("Signal Noise Ratio Curve") : QStringLiteral("Elevation Curve");
+        title = options & CurveStore::OptCn0 ? QCoreApplication::translate("CurvePainter", "Signal Noise Ratio Curve")
+                                                : QCoreApplication::translate("CurvePainter", "Elevation Curve");
         p.setPen(kBorder);
         p.drawRect(plot);
         satelliteCurves(&p, plot, d, kind, options, store.offline());
       } else {
-        title = kind == CurveStore::KindVelocity ? QStringLiteral("Velocity Curve")
-                : kind == CurveStore::KindAttitude ? QStringLiteral("Attitude Curve")
-                                                   : QStringLiteral("Position Curve");
+        title = kind == CurveStore::KindVelocity ? QCoreApplication::translate("CurvePainter", "Velocity Curve")
+                : kind == CurveStore::KindAttitude ? QCoreApplication::translate("CurvePainter", "Attitude Curve")
+                                                   : QCoreApplication::translate("CurvePainter", "Position Curve");
         navigationBands(p, plot, d, kind, store.offline());
       }
     });

@@ -14,7 +14,7 @@ void install(CMainFrame* frame) {
   // The logger of the running local log, if any (owned by the open configuration dialog).
   auto logging = std::make_shared<LocalLogger*>(nullptr);
   frame->setLoggingActiveQuery([logging] { return *logging && (*logging)->isLogging(); });
-  // The menu command and the toolbar's "Setup borad" open the same dialog.
+  // The menu command and the toolbar's "Setup board" open the same dialog.
   const auto openSettings = [frame, logging] {
     CReceiverInfoDlg::Hooks hooks;
     hooks.baudSearch = [frame] { frame->openLinkSetup(true); };

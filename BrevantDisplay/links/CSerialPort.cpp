@@ -21,7 +21,7 @@ CSerialPort::~CSerialPort() {
 QString CSerialPort::comPortName(int comNumber) { return QStringLiteral("COM%1").arg(comNumber); }
 
 QString CSerialPort::errorBoxText(const QString& call, const QString& systemText, const QString& port) {
-  return QString::fromUtf8("警告:  %1 发生以下错误: \n%2\n端口: %3\n").arg(call, systemText, port);
+  return tr("Warning: %1 failed with this error:\n%2\nPort: %3\n").arg(call, systemText, port);
 }
 
 bool CSerialPort::open(const QString& portName, qint32 baud, char parity, int dataBits, int stopBits) {

@@ -1,5 +1,7 @@
 #include "links/CorrectionRateWatch.h"
 
+#include <QCoreApplication>
+
 void CorrectionRateWatch::setReconnectEnabled(bool enabled) {
   m_reconnectEnabled = enabled;
   m_ticks = 0;
@@ -16,10 +18,10 @@ void CorrectionRateWatch::showRate(const QString& text) {
 
 void CorrectionRateWatch::tick() {
   if (m_sourceConnected && m_sourceConnected()) {
-    showRate(QStringLiteral("%1 %2 B/S").arg(QStringLiteral("Diff")).arg(static_cast<qulonglong>(m_bytes)));
+    showRate(QCoreApplication::translate("CorrectionRateWatch", "Diff %1 B/S").arg(static_cast<qulonglong>(m_bytes)));
     m_bytes = 0;
   } else {
-    showRate(QStringLiteral("Diff 0 B/S"));
+    showRate(QCoreApplication::translate("CorrectionRateWatch", "Diff %1 B/S").arg(0));
   }
   if (!m_reconnectEnabled) return;
   if (++m_ticks < kReconnectTicks) return;

@@ -21,8 +21,8 @@ namespace {
 const struct {
   const char* heading;
   int width;
-} kColumns[] = {{"文件名", 150}, {"开始时间", 140}, {"结束时间", 80}, {"大小(KB)", 100},
-                {"点名", 100},   {"天线高", 80},    {"型号", 60},    {"状态", 150}};
+} kColumns[] = {{QT_TRANSLATE_NOOP("CDataView", "File Name"), 150}, {QT_TRANSLATE_NOOP("CDataView", "Start Time"), 140}, {QT_TRANSLATE_NOOP("CDataView", "End Time"), 80}, {QT_TRANSLATE_NOOP("CDataView", "Size (KB)"), 100},
+                {QT_TRANSLATE_NOOP("CDataView", "Marker"), 100},   {QT_TRANSLATE_NOOP("CDataView", "Antenna Height"), 80},    {QT_TRANSLATE_NOOP("CDataView", "Model"), 60},    {QT_TRANSLATE_NOOP("CDataView", "Status"), 150}};
 constexpr int kStatusColumn = 7;
 }  // namespace
 
@@ -36,10 +36,10 @@ CDataView::CDataView(CBrevantDisplayDoc* document, QWidget* parent)
   setWindowTitle(caption());
   auto* bar = new QToolBar(this);
   const struct { int command; const char* text; } commands[] = {
-      {CmdRefresh, "获取文件列表"}, {CmdMemoryMap, "内存"}, {CmdDownload, "下载"}, {CmdResume, "断点续传"},
-      {CmdStop, "停止下载"},       {CmdDelete, "删除"},   {CmdEdit, "修改"}};
+      {CmdRefresh, QT_TR_NOOP("Get File List")}, {CmdMemoryMap, QT_TR_NOOP("Memory")}, {CmdDownload, QT_TR_NOOP("Download")}, {CmdResume, QT_TR_NOOP("Resume")},
+      {CmdStop, QT_TR_NOOP("Stop Download")},       {CmdDelete, QT_TR_NOOP("Delete")},   {CmdEdit, QT_TR_NOOP("Edit")}};
   for (const auto& c : commands) {
-    auto* a = new QAction(QString::fromUtf8(c.text), this);
+    auto* a = new QAction(tr(c.text), this);
     a->setData(c.command);
     const int command = c.command;
     connect(a, &QAction::triggered, this, [this, command] { run(command); });
@@ -61,7 +61,7 @@ CDataView::CDataView(CBrevantDisplayDoc* document, QWidget* parent)
   m_table->setFont(font);
   m_table->setColumnCount(8);
   QStringList headings;
-  for (const auto& c : kColumns) headings << QString::fromUtf8(c.heading);
+  for (const auto& c : kColumns) headings << tr(c.heading);
   m_table->setHorizontalHeaderLabels(headings);
   for (int i = 0; i < 8; ++i) m_table->setColumnWidth(i, kColumns[i].width);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

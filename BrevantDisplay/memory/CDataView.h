@@ -36,7 +36,7 @@ class CDataView : public QWidget, public IDocumentView {
   std::vector<std::uint32_t> selectedIds() const;
   CFileDownloadDlg* progressDialog() const { return m_progress; }
   void updateCommandStates();
-  static QString caption() { return QString::fromUtf8("文件下载"); }
+  static QString caption() { return tr("File Download"); }
 
  private:
   FileDownloader* files() const;

@@ -7,17 +7,17 @@
 
 CDeleteFileNameDlg::CDeleteFileNameDlg(const QString& displayName, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CDeleteFileNameDlg"));
-  setWindowTitle(QString::fromUtf8("删除数据文件"));
+  setWindowTitle(tr("Delete Data File"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QString::fromUtf8("删除数据文件:"), this));
+  layout->addWidget(new QLabel(tr("Delete data file:"), this));
   auto* name = new QLabel(displayName, this);
   name->setObjectName(QStringLiteral("name"));
   layout->addWidget(name);
   auto* row = new QHBoxLayout;
   const struct { const char* text; Choice choice; const char* object; } buttons[] = {
-      {"确定", Delete, "ok"}, {"删除所有", DeleteAll, "all"}, {"取消", Skip, "cancel"}};
+      {QT_TR_NOOP("OK"), Delete, "ok"}, {QT_TR_NOOP("Delete All"), DeleteAll, "all"}, {QT_TR_NOOP("Cancel"), Skip, "cancel"}};
   for (const auto& b : buttons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+    auto* button = new QPushButton(tr(b.text), this);
     button->setObjectName(QString::fromLatin1(b.object));
     const Choice c = b.choice;
     connect(button, &QPushButton::clicked, this, [this, c] {

@@ -12,12 +12,12 @@
 CFileDownloadDlg::CFileDownloadDlg(FileDownloader* files, QWidget* parent)
     : QDialog(parent), m_files(files), m_text(new QLabel(this)), m_bar(new QProgressBar(this)) {
   setObjectName(QStringLiteral("CFileDownloadDlg"));
-  setWindowTitle(QString::fromUtf8("下载"));
+  setWindowTitle(tr("Download"));
   setModal(false);
   m_text->setObjectName(QStringLiteral("1027"));
   m_text->setMinimumWidth(360);
   m_bar->setObjectName(QStringLiteral("1036"));
-  auto* cancel = new QPushButton(QString::fromUtf8("取消"), this);
+  auto* cancel = new QPushButton(tr("Cancel"), this);
   cancel->setObjectName(QStringLiteral("cancel"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_text);

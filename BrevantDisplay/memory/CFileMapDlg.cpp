@@ -65,13 +65,13 @@ class CFileMapDlg::Map : public QWidget {
 
 CFileMapDlg::CFileMapDlg(FileDownloader* files, QWidget* parent) : QDialog(parent), m_files(files), m_map(new Map(files, this)) {
   setObjectName(QStringLiteral("CFileMapDlg"));
-  setWindowTitle(QString::fromUtf8("内存"));
+  setWindowTitle(tr("Memory"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_map);
   auto* row = new QHBoxLayout;
-  auto* format = new QPushButton(QString::fromUtf8("格式化"), this);
-  auto* empty = new QPushButton(QString::fromUtf8("清空"), this);
-  auto* quit = new QPushButton(QString::fromUtf8("退出"), this);
+  auto* format = new QPushButton(tr("Format"), this);
+  auto* empty = new QPushButton(tr("Erase"), this);
+  auto* quit = new QPushButton(tr("Exit"), this);
   format->setObjectName(QStringLiteral("format"));
   empty->setObjectName(QStringLiteral("empty"));
   row->addStretch();

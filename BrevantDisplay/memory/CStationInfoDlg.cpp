@@ -17,7 +17,7 @@ CStationInfoDlg::CStationInfoDlg(const CZhdFile& file, const QString& receiverNu
       m_height(new QDoubleSpinBox(this)),
       m_type(new QComboBox(this)) {
   setObjectName(QStringLiteral("CStationInfoDlg"));
-  setWindowTitle(QString::fromUtf8("修改文件"));
+  setWindowTitle(tr("Edit File"));
   // The receiver keeps names of these characters only; anything else would end the name.
   m_name->setMaxLength(8);
   m_name->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z_#$@+!^%~-]{0,8}")), this));
@@ -27,18 +27,18 @@ CStationInfoDlg::CStationInfoDlg(const CZhdFile& file, const QString& receiverNu
   m_height->setDecimals(3);
   m_height->setSingleStep(0.001);
   m_height->setValue(file.antennaHeightMetres());
-  m_type->addItems({QString::fromUtf8("静态"), QString::fromUtf8("动态")});
+  m_type->addItems({tr("Static"), tr("Kinematic")});
   m_type->setCurrentIndex(file.kinematic ? 1 : 0);
   m_segment->setEnabled(!readOnly);
   m_type->setEnabled(!readOnly);
   auto* form = new QFormLayout(this);
-  form->addRow(QString::fromUtf8("接收机号"), new QLabel(receiverNumber, this));
-  form->addRow(QString::fromUtf8("开始时间"), new QLabel(file.startText(), this));
-  form->addRow(QString::fromUtf8("结束时间"), new QLabel(file.endText(), this));
-  form->addRow(QString::fromUtf8("点名 (8字符)"), m_name);
-  form->addRow(QString::fromUtf8("分段 (1字符)"), m_segment);
-  form->addRow(QString::fromUtf8("天线高 (m)"), m_height);
-  form->addRow(QString::fromUtf8("文件类型"), m_type);
+  form->addRow(tr("Receiver No."), new QLabel(receiverNumber, this));
+  form->addRow(tr("Start time"), new QLabel(file.startText(), this));
+  form->addRow(tr("End time"), new QLabel(file.endText(), this));
+  form->addRow(tr("Marker name (8 characters)"), m_name);
+  form->addRow(tr("Session (1 character)"), m_segment);
+  form->addRow(tr("Antenna height (m)"), m_height);
+  form->addRow(tr("File type"), m_type);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

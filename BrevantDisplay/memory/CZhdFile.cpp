@@ -46,24 +46,24 @@ QString CZhdFile::downloadFileName(int downloadFormat) const {
 QString CZhdFile::statusText() const {
   if (!statusOverride.isEmpty()) return statusOverride;
   switch (status) {
-    case Canceled: return QStringLiteral("Canceled");
-    case CannotDownload: return QStringLiteral("Can't be downloaded");
+    case Canceled: return tr("Canceled");
+    case CannotDownload: return tr("Can't be downloaded");
     case Downloaded:
       if (downloaded >= 1000)
-        return QString::asprintf("Downloaded %d,%03d bytes", static_cast<int>(downloaded / 1000),
-                                 static_cast<int>(downloaded % 1000));
-      return QString::asprintf("Downloaded %d bytes", static_cast<int>(downloaded));
-    case Waiting: return QStringLiteral("Waitting...");
-    case StartDownload: return QStringLiteral("Start download");
-    case Downloading: return QStringLiteral("Downloading...");
-    case Completed: return QStringLiteral("Completed");
-    case AbnormalTerminated: return QStringLiteral("Abnormal terminated");
+        return tr("Downloaded %1 bytes").arg(QString::asprintf("%d,%03d", static_cast<int>(downloaded / 1000),
+                                 static_cast<int>(downloaded % 1000)));
+      return tr("Downloaded %1 bytes").arg(static_cast<int>(downloaded));
+    case Waiting: return tr("Waiting...");
+    case StartDownload: return tr("Start download");
+    case Downloading: return tr("Downloading...");
+    case Completed: return tr("Completed");
+    case AbnormalTerminated: return tr("Abnormal terminated");
     default: return {};
   }
 }
 
 QString CZhdFile::sizeText(std::uint64_t bytes) {
-  if (bytes > 268435456ULL) return QString::fromUtf8("未知");
+  if (bytes > 268435456ULL) return tr("Unknown");
   const std::uint64_t kib = bytes / 1024;
   if (bytes < 1024 * 1024) return QString::asprintf("%3d", static_cast<int>(kib));
   return QString::asprintf("%d,%03d", static_cast<int>(kib / 1024), static_cast<int>(kib % 1024));

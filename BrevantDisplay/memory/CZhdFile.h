@@ -1,10 +1,14 @@
 #pragma once
 // One file in the receiver's memory, as its directory entries describe it, with the download
 // status the file list shows and the texts derived from it (display name, times, size, status).
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 
 struct CZhdFile {
+  Q_DECLARE_TR_FUNCTIONS(CZhdFile)
+
+ public:
   enum Status {
     Canceled = 0,
     CannotDownload = 1,
@@ -29,7 +33,7 @@ struct CZhdFile {
   bool damaged = false;        // an entry claimed more pages than a block holds
   int status = Canceled;
   std::int64_t downloaded = 0; // progress; for Downloaded the size of the local file
-  QString statusOverride;      // a text that replaces the status text ("删除 %08u.cnb")
+  QString statusOverride;      // a text that replaces the status text ("Delete 00000001.cnb")
 
   // "%s%03u%c%s": station, day of year, segment letter, ".DAT" (format 1 or 2) or ".cnb";
   // empty without station data.

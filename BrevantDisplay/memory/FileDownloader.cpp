@@ -109,18 +109,18 @@ int FileDownloader::download(const std::vector<std::uint32_t>& ids, Mode mode) {
     if (!f || f->status == CZhdFile::CannotDownload) continue;
     if (f->status >= CZhdFile::Waiting && f->status <= CZhdFile::Downloading) continue;
     if (!f->hasStationData) {
-      message(QString::fromUtf8("文件[%1]中没有点名和天线高信息").arg(f->startText()));
+      message(tr("File [%1] has no marker name and antenna height").arg(f->startText()));
       continue;
     }
     const QString path = targetPath(*f);
     if (path.isEmpty()) {
-      message(QStringLiteral("File %1 has no name that fits in the work folder.").arg(f->id));
+      message(tr("File %1 has no name that fits in the work folder.").arg(f->id));
       continue;
     }
     m_overwrite.erase(std::remove(m_overwrite.begin(), m_overwrite.end(), id), m_overwrite.end());
     if (QFileInfo::exists(path)) {
       IPrompt* prompt = m_prompt;
-      const QString question = QString::fromUtf8("文件[%1]已存在，是否覆盖？").arg(QDir::toNativeSeparators(path));
+      const QString question = tr("File [%1] exists. Overwrite it?").arg(QDir::toNativeSeparators(path));
       if (!prompt || prompt->ask(question, IPrompt::YesNo) != IPrompt::AnswerYes) continue;
       m_overwrite.push_back(id);
     }
@@ -168,7 +168,7 @@ void FileDownloader::deleteFiles(const std::vector<std::uint32_t>& ids) {
     CZhdFile* f = m_directory.find(id);
     if (!f) continue;
     send(QString::asprintf("FS,l%u", id).toLatin1());
-    f->statusOverride = QString::asprintf("%s %08u.cnb", "\xE5\x88\xA0\xE9\x99\xA4", id);
+    f->statusOverride = tr("Delete %1.cnb").arg(id, 8, 10, QLatin1Char('0'));
     hint(kHintRow, f);
     if (m_clock) m_clock->sleepMs(100);
   }
@@ -205,14 +205,14 @@ void FileDownloader::editStation(const std::vector<std::uint32_t>& ids, const St
 
 bool FileDownloader::formatMemory() {
   IPrompt* prompt = m_prompt;
-  if (!prompt || prompt->ask(QString::fromUtf8("清空内存将丢失所有数据，继续？"), IPrompt::YesNo) != IPrompt::AnswerYes)
+  if (!prompt || prompt->ask(tr("Erasing the memory loses all data. Continue?"), IPrompt::YesNo) != IPrompt::AnswerYes)
     return false;
   m_eraseFirst = ReceiverDirectory::kFirstErasable;
   m_eraseLast = ReceiverDirectory::kLastErasable;
   m_eraseNext = m_eraseFirst;
   m_eraseCancelled = false;
   m_erasing = true;
-  if (m_progress) m_progress->open(QString::fromUtf8("正在清除存储块..."), m_eraseLast - m_eraseFirst + 1);
+  if (m_progress) m_progress->open(tr("Erasing memory blocks..."), m_eraseLast - m_eraseFirst + 1);
   if (!send(QString::asprintf("MK,W%d,B200", m_eraseFirst).toLatin1())) {
     m_erasing = false;
     if (m_progress) m_progress->close();
@@ -279,14 +279,14 @@ void FileDownloader::onDirectory(const QByteArray& payload) {
     m_emptying = false;
     if (m_progress) m_progress->setMemoryMapEnabled(true);
   }
-  status(QStringLiteral("Ready"));
+  status(tr("Ready"));
   hint(kHintList);
 }
 
 void FileDownloader::onErased(const QByteArray& payload) {
   if (!m_erasing || payload.size() < 2) return;
   const int k = gnss::le::u16(reinterpret_cast<const std::uint8_t*>(payload.constData()));
-  status(QString::fromUtf8("擦除了第%1块存储区").arg(k));
+  status(tr("Erased memory block %1").arg(k));
   if (m_eraseCancelled) {
     m_erasing = false;
     if (m_progress) m_progress->close();
@@ -297,7 +297,7 @@ void FileDownloader::onErased(const QByteArray& payload) {
     // The receiver went backwards: erasing would never end.
     m_erasing = false;
     if (m_progress) m_progress->close();
-    message(QStringLiteral("The receiver reported block %1 while erasing from block %2; erasing stopped.").arg(k).arg(m_eraseNext));
+    message(tr("The receiver reported block %1 while erasing from block %2; erasing stopped.").arg(k).arg(m_eraseNext));
     return;
   }
   m_eraseNext = next;
@@ -319,7 +319,7 @@ bool FileDownloader::acceptFrame(const std::uint8_t* frame, std::size_t length) 
   const bool fw = frame[2] == 'F' && frame[3] == 'W';
   const bool fb = frame[2] == 'F' && frame[3] == 'B';
   if (fm) {
-    status(QString::fromUtf8("获取文件列表"));
+    status(tr("Getting the file list"));
     return true;
   }
   if (!fw && !fb) return true;
@@ -335,7 +335,7 @@ bool FileDownloader::acceptFrame(const std::uint8_t* frame, std::size_t length) 
   if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     m_file.reset();
     IPrompt* prompt = m_prompt;
-    const QString question = QString::fromUtf8("无法打开文件[%1]").arg(QDir::toNativeSeparators(path));
+    const QString question = tr("Cannot open file [%1]").arg(QDir::toNativeSeparators(path));
     if (!prompt || prompt->ask(question, IPrompt::YesNo) != IPrompt::AnswerYes) {
       m_refusedByUser = true;
       return false;
@@ -343,7 +343,7 @@ bool FileDownloader::acceptFrame(const std::uint8_t* frame, std::size_t length) 
   }
   m_preparedId = id;
   m_finalPath = path;
-  m_taskText = QString::fromUtf8("下载文件[%1]").arg(QDir::toNativeSeparators(path));
+  m_taskText = tr("Downloading file [%1]").arg(QDir::toNativeSeparators(path));
   f->status = CZhdFile::StartDownload;
   hint(kHintRow, f);
   return true;
@@ -362,7 +362,7 @@ void FileDownloader::startNext() {
     if (!next) {
       m_active = false;
       if (m_watchdog) m_watchdog->stop();
-      status(QStringLiteral("Ready"));
+      status(tr("Ready"));
       return;
     }
     next->status = CZhdFile::StartDownload;
@@ -390,7 +390,7 @@ void FileDownloader::startNext() {
       hint(kHintRow, f);
     }
     if (!m_refusedByUser) {
-      message(QStringLiteral("No link to the receiver: the download of file %1 did not start.").arg(m_currentId));
+      message(tr("No link to the receiver: the download of file %1 did not start.").arg(m_currentId));
       for (CZhdFile& f : m_directory.files())
         if (f.status == CZhdFile::Waiting) f.status = CZhdFile::Canceled;
     }
@@ -425,7 +425,7 @@ bool FileDownloader::begin() {
   if (f) {
     f->status = CZhdFile::Downloading;
     f->downloaded = 0;
-    status(QString::fromUtf8("开始下载文件: %1").arg(f->displayName(m_downloadFormat)));
+    status(tr("Downloading file: %1").arg(f->displayName(m_downloadFormat)));
     if (m_progress) m_progress->open(f->displayName(m_downloadFormat), 100);
     hint(kHintRow, f);
   }
@@ -598,7 +598,7 @@ void FileDownloader::onLinkLost() {
     return;
   }
   ++m_counters.linkLosses;
-  status(QStringLiteral("Link lost: reconnecting..."));
+  status(tr("Link lost: reconnecting..."));
   if (m_reopen) m_reopen();
 }
 
@@ -638,11 +638,11 @@ void FileDownloader::complete() {
   if (ok && QFileInfo::exists(m_finalPath)) {
     const bool mayReplace = std::find(m_overwrite.begin(), m_overwrite.end(), m_currentId) != m_overwrite.end();
     ok = mayReplace && QFile::remove(m_finalPath);
-    if (!ok) message(QStringLiteral("%1 exists: the download stays as %2.").arg(QDir::toNativeSeparators(m_finalPath), QDir::toNativeSeparators(part)));
+    if (!ok) message(tr("%1 exists: the download stays as %2.").arg(QDir::toNativeSeparators(m_finalPath), QDir::toNativeSeparators(part)));
   }
   if (ok && !QFile::rename(part, m_finalPath)) {
     ok = false;
-    message(QStringLiteral("Cannot rename %1 to %2.").arg(QDir::toNativeSeparators(part), QDir::toNativeSeparators(m_finalPath)));
+    message(tr("Cannot rename %1 to %2.").arg(QDir::toNativeSeparators(part), QDir::toNativeSeparators(m_finalPath)));
   }
   finishTransfer();
   if (f) {

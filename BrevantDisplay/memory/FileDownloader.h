@@ -8,6 +8,7 @@
 // or rejected block never reaches the file twice. When the link reports its loss, block mode reopens
 // it and resumes from the held block at once; the watchdog (timer 11) covers silent stalls and gives
 // up, with a clear failure, when nothing arrives for several rounds.
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +32,8 @@ class ITimer;
 struct ReceiverIdentification;
 
 class FileDownloader : public IReceiverAnswerListener {
+  Q_DECLARE_TR_FUNCTIONS(FileDownloader)
+
  public:
   enum class Mode { Streamed, Block };
   static constexpr int kWatchdogPeriodMs = 5000;

@@ -17,33 +17,33 @@
 C3DAttitudeSettingsDlg::C3DAttitudeSettingsDlg(AttitudeSmoother* smoother, IPrompt* prompt, QWidget* parent)
     : QDialog(parent), m_smoother(smoother), m_prompt(prompt) {
   setObjectName(QStringLiteral("AttitudeSettingsDialog"));
-  setWindowTitle(QString::fromUtf8("测姿设置"));
+  setWindowTitle(tr("Attitude Settings"));
   auto* form = new QFormLayout(this);
-  m_enable = new QCheckBox(QString::fromUtf8("启用二维姿态"), this);
-  m_three = new QCheckBox(QString::fromUtf8("启用三维姿态"), this);
+  m_enable = new QCheckBox(tr("Enable 2D attitude"), this);
+  m_three = new QCheckBox(tr("Enable 3D attitude"), this);
   m_window = new QLineEdit(this);
   m_heading = new QLineEdit(this);
   m_pitch = new QLineEdit(this);
   m_roll = new QLineEdit(this);
   m_angle = new QLineEdit(this);
-  m_save = new QCheckBox(QString::fromUtf8("保存姿态数据"), this);
+  m_save = new QCheckBox(tr("Save attitude data"), this);
   m_path = new QLineEdit(this);
   m_browse = new QPushButton(QStringLiteral("..."), this);
   form->addRow(m_enable);
   form->addRow(m_three);
-  form->addRow(QString::fromUtf8("时间平滑窗口(秒)"), m_window);
-  auto* corrections = new QGroupBox(QString::fromUtf8("姿态偏移改正(°)"), this);
+  form->addRow(tr("Smoothing window (s)"), m_window);
+  auto* corrections = new QGroupBox(tr("Attitude Offset Corrections (°)"), this);
   auto* cform = new QFormLayout(corrections);
-  cform->addRow(QString::fromUtf8("主基线偏差"), m_heading);
-  cform->addRow(QString::fromUtf8("俯仰角偏差"), m_pitch);
-  cform->addRow(QString::fromUtf8("滚转角偏差"), m_roll);
-  cform->addRow(QString::fromUtf8("两基线夹角"), m_angle);
+  cform->addRow(tr("Main baseline offset"), m_heading);
+  cform->addRow(tr("Pitch offset"), m_pitch);
+  cform->addRow(tr("Roll offset"), m_roll);
+  cform->addRow(tr("Angle between baselines"), m_angle);
   form->addRow(corrections);
   form->addRow(m_save);
   auto* fileRow = new QHBoxLayout;
   fileRow->addWidget(m_path, 1);
   fileRow->addWidget(m_browse);
-  form->addRow(QString::fromUtf8("文件"), fileRow);
+  form->addRow(tr("File"), fileRow);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &C3DAttitudeSettingsDlg::accept);
@@ -51,7 +51,7 @@ C3DAttitudeSettingsDlg::C3DAttitudeSettingsDlg(AttitudeSmoother* smoother, IProm
   for (QCheckBox* box : {m_enable, m_three, m_save}) connect(box, &QCheckBox::clicked, this, [this] { updateEnabled(); });
   connect(m_browse, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getSaveFileName(this, QString(), defaultFileName(),
-                                                      QString::fromUtf8("数据文件 (*.txt);;所有文件 (*.*)"));
+                                                      tr("Data files (*.txt);;All files (*.*)"));
     if (!path.isEmpty()) m_path->setText(path);
   });
   if (m_smoother) showSettings(m_smoother->settings());

@@ -20,7 +20,7 @@
 CCurveShowSetDlg::CCurveShowSetDlg(CurveStore& store, std::function<void()> redraw, QWidget* parent)
     : QDialog(parent), m_store(store), m_redraw(std::move(redraw)) {
   setObjectName(QStringLiteral("CurveSettingsDialog"));
-  setWindowTitle(QString::fromUtf8("变化曲线显示设置"));
+  setWindowTitle(tr("Curve Display Settings"));
   setModal(false);
   auto* layout = new QGridLayout(this);
   const auto group = [this](const QString& title, QButtonGroup*& buttons,
@@ -30,7 +30,7 @@ CCurveShowSetDlg::CCurveShowSetDlg(CurveStore& store, std::function<void()> redr
     buttons = new QButtonGroup(this);
     int i = 0;
     for (const auto& [id, text] : items) {
-      auto* b = new QRadioButton(QString::fromUtf8(text), box);
+      auto* b = new QRadioButton(tr(text), box);
       b->setObjectName(QStringLiteral("Radio%1").arg(id));
       buttons->addButton(b, id);
       grid->addWidget(b, i / columns, i % columns);
@@ -39,14 +39,14 @@ CCurveShowSetDlg::CCurveShowSetDlg(CurveStore& store, std::function<void()> redr
     connect(buttons, &QButtonGroup::idClicked, this, [this] { storeFromControls(); });
     return box;
   };
-  layout->addWidget(group(QString::fromUtf8("曲线"), m_kinds,
-                          {{1101, "位置"}, {1102, "速度"}, {1103, "姿态"}, {1104, "卫星(主)"}, {1114, "卫星(从)"}}, 5),
+  layout->addWidget(group(tr("Curve"), m_kinds,
+                          {{1101, QT_TR_NOOP("Position")}, {1102, QT_TR_NOOP("Velocity")}, {1103, QT_TR_NOOP("Attitude")}, {1104, QT_TR_NOOP("Satellites (main)")}, {1114, QT_TR_NOOP("Satellites (secondary)")}}, 5),
                     0, 0, 1, 2);
-  layout->addWidget(group(QString::fromUtf8("类型"), m_types, {{1105, "信噪比"}, {1106, "高度角"}}, 2), 1, 0);
-  layout->addWidget(group(QString::fromUtf8("系统"), m_systems,
+  layout->addWidget(group(tr("Type"), m_types, {{1105, QT_TR_NOOP("SNR")}, {1106, QT_TR_NOOP("Elevation")}}, 2), 1, 0);
+  layout->addWidget(group(tr("System"), m_systems,
                           {{1108, "GPS"}, {1109, "GLONASS"}, {1110, "BDS"}, {1111, "GAL"}, {1112, "WAAS"}}, 5),
                     1, 1);
-  auto* signalBox = new QGroupBox(QString::fromUtf8("信号"), this);
+  auto* signalBox = new QGroupBox(tr("Signal"), this);
   auto* signalRow = new QHBoxLayout(signalBox);
   static const char* const names[3] = {"L1/B1", "L2/B2", "L5/B3"};
   static const int ids[3] = {1099, 1100, 1107};
@@ -57,12 +57,12 @@ CCurveShowSetDlg::CCurveShowSetDlg(CurveStore& store, std::function<void()> redr
     connect(m_signals[i], &QCheckBox::toggled, this, [this] { storeFromControls(); });
   }
   layout->addWidget(signalBox, 2, 0, 1, 2);
-  auto* offlineBox = new QGroupBox(QString::fromUtf8("事后数据导入"), this);
+  auto* offlineBox = new QGroupBox(tr("Post-processing Import"), this);
   auto* offlineRow = new QHBoxLayout(offlineBox);
-  m_offline = new QCheckBox(QString::fromUtf8("开启"), offlineBox);
+  m_offline = new QCheckBox(tr("On"), offlineBox);
   m_path = new QLineEdit(offlineBox);
   m_path->installEventFilter(this);
-  m_process = new QPushButton(QString::fromUtf8("处理"), offlineBox);
+  m_process = new QPushButton(tr("Process"), offlineBox);
   m_progress = new QLabel(QStringLiteral("0.00%"), offlineBox);
   m_progress->setMinimumWidth(110);
   offlineRow->addWidget(m_offline);

@@ -84,7 +84,7 @@ void CPropertiesWnd::refillGrid() {
   }
   m_timeGrid->setUpdatesEnabled(false);
   m_timeGrid->clear();
-  auto* top = new QTreeWidgetItem(m_timeGrid, {QStringLiteral("Time")});
+  auto* top = new QTreeWidgetItem(m_timeGrid, {tr("Time")});
   for (const GridRow& r : StateGrids::timeRows(*m_state, StateGrids::systemStandardBias())) {
     auto* item = new QTreeWidgetItem(top, {r.name, r.value});
     item->setToolTip(0, r.description);

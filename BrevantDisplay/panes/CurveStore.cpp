@@ -1,5 +1,6 @@
 #include "CurveStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -121,11 +122,12 @@ double CurveStore::gridStep(double h, bool velocity) {
 
 QString CurveStore::importMessage(ImportResult result) {
   switch (result) {
-    case Imported: return QStringLiteral("Import finished.");
-    case Busy: return QStringLiteral("An import is already running.");
-    case NoPath: return QStringLiteral("No file chosen.");
-    case Unreadable: return QStringLiteral("Cannot read the file.");
-    case NothingFound: return QStringLiteral("The file holds no navigation or satellite messages.");
+    case Imported: return QCoreApplication::translate("CurveStore", "Import finished.");
+    case Busy: return QCoreApplication::translate("CurveStore", "An import is already running.");
+    case NoPath: return QCoreApplication::translate("CurveStore", "No file chosen.");
+    case Unreadable: return QCoreApplication::translate("CurveStore", "Cannot read the file.");
+    case NothingFound:
+      return QCoreApplication::translate("CurveStore", "The file holds no navigation or satellite messages.");
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "StateGrids.h"
 
+#include <QCoreApplication>
 #include <QTimeZone>
 #include <cmath>
 
@@ -45,30 +46,52 @@ QList<GridRow> StateGrids::pvtRows(const CTrackManager& state, const QDateTime& 
   const VelocitySolution& v = state.velocity();
   const UtcDateTime& u = state.utc();
   auto row = [](const char* name, const QString& value, const char* description) {
-    return GridRow{QString::fromLatin1(name), value, QString::fromLatin1(description), true};
+    return GridRow{QCoreApplication::translate("StateGrids", name), value,
+                   QCoreApplication::translate("StateGrids", description), true};
   };
   return {
-      row("Machine time", machineTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), "Machine date and time"),
-      row("GNSS time (UTC)",
+      row(QT_TRANSLATE_NOOP("StateGrids", "Machine time"),
+          machineTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+          QT_TRANSLATE_NOOP("StateGrids", "Machine date and time")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "GNSS time (UTC)"),
           QString::asprintf("%d-%02d-%02d %02d:%02d:%06.3lf", u.year, u.month, u.day, u.hour, u.minute, u.seconds),
-          "GNSS time (UTC)"),
-      row("GPS week", QString::asprintf("%d", int(state.gpsTime().week)), "GPS week"),
-      row("GPS second", QString::asprintf("%.3lf", state.gpsTime().secondsOfWeek), "GPS second"),
-      row("Satellite tracked", QString::asprintf("%d", int(p.satellitesTracked)), "Satellite tracked"),
-      row("Satellite used", QString::asprintf("%d", int(p.satellitesInSolution)), "Satellite used"),
-      row("Solution", solutionText(p.solutionStatus), "Solution status"),
-      row("Position", positionTypeText(p.positionType), "Position type"),
-      row("Differential age", QString::asprintf("%.3f s", double(p.differentialAge)), "Differential age in seconds"),
-      row("Solution age", QString::asprintf("%.3f s", double(p.solutionAge)), "Solution age in seconds"),
-      row("Latitude", QString::asprintf("%.9lf deg", p.latitude), "Latitude in WGS84"),
-      row("Longitude", QString::asprintf("%.9lf deg", p.longitude), "Longitude in WGS84"),
-      row("Altitude", QString::asprintf("%.3lf m", p.height), "Altitude in WGS84"),
-      row("Latitude sigma", QString::asprintf("%.3f m", double(p.latitudeSigma)), "Latitude sigma"),
-      row("Longitude sigma", QString::asprintf("%.3f m", double(p.longitudeSigma)), "Longitude sigma"),
-      row("Altitude sigma", QString::asprintf("%.3f m", double(p.heightSigma)), "Altitude sigma"),
-      row("Horizontal speed", QString::asprintf("%.3lf m/s", v.horizontalSpeed), "Horizontal speed"),
-      row("Vertical speed", QString::asprintf("%.3lf m/s", v.verticalSpeed), "Vertical speed"),
-      row("Point heading", QString::asprintf("%.3lf deg", v.trackOverGround), "Single station heading"),
+          QT_TRANSLATE_NOOP("StateGrids", "GNSS time (UTC)")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "GPS week"),
+          QString::asprintf("%d", int(state.gpsTime().week)), QT_TRANSLATE_NOOP("StateGrids", "GPS week")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "GPS second"),
+          QString::asprintf("%.3lf", state.gpsTime().secondsOfWeek), QT_TRANSLATE_NOOP("StateGrids", "GPS second")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Satellite tracked"),
+          QString::asprintf("%d", int(p.satellitesTracked)), QT_TRANSLATE_NOOP("StateGrids", "Satellite tracked")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Satellite used"),
+          QString::asprintf("%d", int(p.satellitesInSolution)), QT_TRANSLATE_NOOP("StateGrids", "Satellite used")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Solution"),
+          solutionText(p.solutionStatus), QT_TRANSLATE_NOOP("StateGrids", "Solution status")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Position"),
+          positionTypeText(p.positionType), QT_TRANSLATE_NOOP("StateGrids", "Position type")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Differential age"),
+          QString::asprintf("%.3f s", double(p.differentialAge)),
+          QT_TRANSLATE_NOOP("StateGrids", "Differential age in seconds")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Solution age"),
+          QString::asprintf("%.3f s", double(p.solutionAge)),
+          QT_TRANSLATE_NOOP("StateGrids", "Solution age in seconds")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Latitude"),
+          QString::asprintf("%.9lf deg", p.latitude), QT_TRANSLATE_NOOP("StateGrids", "Latitude in WGS84")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Longitude"),
+          QString::asprintf("%.9lf deg", p.longitude), QT_TRANSLATE_NOOP("StateGrids", "Longitude in WGS84")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Altitude"),
+          QString::asprintf("%.3lf m", p.height), QT_TRANSLATE_NOOP("StateGrids", "Altitude in WGS84")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Latitude sigma"),
+          QString::asprintf("%.3f m", double(p.latitudeSigma)), QT_TRANSLATE_NOOP("StateGrids", "Latitude sigma")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Longitude sigma"),
+          QString::asprintf("%.3f m", double(p.longitudeSigma)), QT_TRANSLATE_NOOP("StateGrids", "Longitude sigma")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Altitude sigma"),
+          QString::asprintf("%.3f m", double(p.heightSigma)), QT_TRANSLATE_NOOP("StateGrids", "Altitude sigma")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Horizontal speed"),
+          QString::asprintf("%.3lf m/s", v.horizontalSpeed), QT_TRANSLATE_NOOP("StateGrids", "Horizontal speed")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Vertical speed"),
+          QString::asprintf("%.3lf m/s", v.verticalSpeed), QT_TRANSLATE_NOOP("StateGrids", "Vertical speed")),
+      row(QT_TRANSLATE_NOOP("StateGrids", "Point heading"),
+          QString::asprintf("%.3lf deg", v.trackOverGround), QT_TRANSLATE_NOOP("StateGrids", "Single station heading")),
   };
 }
 
@@ -92,20 +115,24 @@ QList<GridRow> StateGrids::timeRows(const CTrackManager& state, int standardBias
     const char* time;
     const char* leap;
     const SystemTimeOffset* offset;
-  } systems[] = {{"GPS time", "GPS leap second", &o.gpsMinusUtc},
-                 {"BDS time", "BDS leap second", &o.bdsMinusUtc},
-                 {"GLO time", "GLO leap second", &o.glonassMinusUtc}};
+  } systems[] = {
+      {QT_TRANSLATE_NOOP("StateGrids", "GPS time"), QT_TRANSLATE_NOOP("StateGrids", "GPS leap second"), &o.gpsMinusUtc},
+      {QT_TRANSLATE_NOOP("StateGrids", "BDS time"), QT_TRANSLATE_NOOP("StateGrids", "BDS leap second"), &o.bdsMinusUtc},
+      {QT_TRANSLATE_NOOP("StateGrids", "GLO time"), QT_TRANSLATE_NOOP("StateGrids", "GLO leap second"),
+       &o.glonassMinusUtc}};
+  const auto text = [](const char* source) { return QCoreApplication::translate("StateGrids", source); };
   for (const auto& s : systems) {
     const bool shown = valid && s.offset->present;
-    rows.append({QString::fromLatin1(s.time), shown ? stamp(utc.addSecs(s.offset->seconds), fraction) : QString(),
-                 QString::fromLatin1(s.time), s.offset->present});
+    rows.append({text(s.time), shown ? stamp(utc.addSecs(s.offset->seconds), fraction) : QString(), text(s.time),
+                 s.offset->present});
   }
-  rows.append({QStringLiteral("local time"), valid ? stamp(utc.addSecs(standardBiasSeconds), fraction) : QString(),
-               QStringLiteral("local time"), true});
+  rows.append({text(QT_TRANSLATE_NOOP("StateGrids", "local time")),
+               valid ? stamp(utc.addSecs(standardBiasSeconds), fraction) : QString(),
+               text(QT_TRANSLATE_NOOP("StateGrids", "local time")), true});
   for (const auto& s : systems) {
     const bool shown = valid && s.offset->present;
-    rows.append({QString::fromLatin1(s.leap), shown ? QString::number(s.offset->seconds) : QString(),
-                 QString::fromLatin1(s.leap), s.offset->present});
+    rows.append({text(s.leap), shown ? QString::number(s.offset->seconds) : QString(), text(s.leap),
+                 s.offset->present});
   }
   return rows;
 }

@@ -1,5 +1,6 @@
 #include "TrackingTable.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "SkyGeometry.h"
@@ -30,7 +31,9 @@ QList<TrackingRow> TrackingTable::rows(const CTrackManager& state) {
         else
           row.cells << QString() << QString();
       }
-      row.cells << (isSecondary ? QStringLiteral("secondary") : secondaryReports ? QStringLiteral("main") : QString());
+      row.cells << (isSecondary        ? QCoreApplication::translate("TrackingTable", "secondary")
+                    : secondaryReports ? QCoreApplication::translate("TrackingTable", "main")
+                                       : QString());
       rows.append(row);
     }
   }

@@ -18,18 +18,18 @@
 CAntennaDlg::CAntennaDlg(XRinex& settings, QWidget* parent)
     : QDialog(parent),
       m_settings(settings),
-      m_use(new QCheckBox(QString::fromUtf8("启用天线配置文件"), this)),
+      m_use(new QCheckBox(tr("Use antenna parameter file"), this)),
       m_path(new QLineEdit(this)),
       m_browse(new QPushButton(QStringLiteral("..."), this)),
       m_type(new QComboBox(this)),
       m_mode(new QComboBox(this)) {
   setObjectName(QStringLiteral("CAntennaDlg"));
-  setWindowTitle(QString::fromUtf8("天线"));
+  setWindowTitle(tr("Antenna"));
   m_settings.loadAntennaSettings();
   m_use->setChecked(m_settings.stateOfIniFile() == 1);
   m_path->setText(m_settings.pathOfIni());
   m_path->setReadOnly(true);
-  m_mode->addItems({QString::fromUtf8("天线相位中心"), QString::fromUtf8("天线底部"), QString::fromUtf8("测量标志")});
+  m_mode->addItems({tr("Antenna phase centre"), tr("Antenna bottom"), tr("Survey mark")});
   const int mode = m_settings.modeOfAntMeasurement();
   m_mode->setCurrentIndex(mode >= 0 && mode <= 2 ? mode : 0);
   auto* form = new QFormLayout(this);
@@ -37,18 +37,18 @@ CAntennaDlg::CAntennaDlg(XRinex& settings, QWidget* parent)
   auto* pathRow = new QHBoxLayout;
   pathRow->addWidget(m_path);
   pathRow->addWidget(m_browse);
-  form->addRow(QString::fromUtf8("配置文件"), pathRow);
-  form->addRow(QString::fromUtf8("天线类型"), m_type);
+  form->addRow(tr("Parameter file"), pathRow);
+  form->addRow(tr("Antenna type"), m_type);
   const char* labels[3] = {"R0", "h0", "h1"};
   for (int i = 0; i < 3; ++i) {
     m_values[i] = new QLabel(this);
     form->addRow(QString::fromLatin1(labels[i]), m_values[i]);
   }
-  form->addRow(QString::fromUtf8("量取方式"), m_mode);
+  form->addRow(tr("Measured to"), m_mode);
   auto* edits = new QHBoxLayout;
-  auto* add = new QPushButton(QString::fromUtf8("添加"), this);
-  auto* edit = new QPushButton(QString::fromUtf8("编辑"), this);
-  auto* remove = new QPushButton(QString::fromUtf8("删除"), this);
+  auto* add = new QPushButton(tr("Add"), this);
+  auto* edit = new QPushButton(tr("Edit"), this);
+  auto* remove = new QPushButton(tr("Delete"), this);
   edits->addWidget(add);
   edits->addWidget(edit);
   edits->addWidget(remove);
@@ -59,7 +59,7 @@ CAntennaDlg::CAntennaDlg(XRinex& settings, QWidget* parent)
   connect(m_use, &QCheckBox::toggled, this, &CAntennaDlg::updateEnabled);
   connect(m_type, &QComboBox::currentIndexChanged, this, &CAntennaDlg::showValues);
   connect(m_browse, &QPushButton::clicked, this, [this] {
-    QFileDialog chooser(this, QString(), m_path->text(), QStringLiteral("Antenna parameter file(*.ini)"));
+    QFileDialog chooser(this, QString(), m_path->text(), tr("Antenna parameter file(*.ini)"));
     chooser.setDefaultSuffix(QStringLiteral("INI"));
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
     m_settings.setPathOfIni(chooser.selectedFiles().front());

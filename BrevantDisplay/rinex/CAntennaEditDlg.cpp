@@ -8,11 +8,11 @@
 CAntennaEditDlg::CAntennaEditDlg(const CAntenna& antenna, bool nameEditable, QWidget* parent)
     : QDialog(parent), m_name(new QLineEdit(antenna.name(), this)) {
   setObjectName(QStringLiteral("CAntennaEditDlg"));
-  setWindowTitle(QString::fromUtf8("天线编辑器"));
+  setWindowTitle(tr("Antenna Editor"));
   m_name->setMaxLength(CAntenna::kMaxNameLength);
   m_name->setEnabled(nameEditable);
   auto* form = new QFormLayout(this);
-  form->addRow(QString::fromUtf8("天线类型"), m_name);
+  form->addRow(tr("Antenna type"), m_name);
   const double values[3] = {antenna.r0(), antenna.h0(), antenna.h1()};
   const char* labels[3] = {"R0 (m)", "h0 (m)", "h1 (m)"};
   for (int i = 0; i < 3; ++i) {

@@ -23,8 +23,16 @@ namespace {
 const struct {
   const char* heading;
   int width;
-} kColumns[] = {{"File name", 150}, {"Download time", 140}, {"Size(KB)", 90}, {"Receiver No.", 100}, {"Marker", 80},
-                {"Model", 100},     {"Ant. High", 80},      {"Ephemeris", 100}, {"Epoch", 80}};
+} kColumns[] = {
+    {QT_TRANSLATE_NOOP("CFileView", "File name"), 150},
+    {QT_TRANSLATE_NOOP("CFileView", "Download time"), 140},
+    {QT_TRANSLATE_NOOP("CFileView", "Size(KB)"), 90},
+    {QT_TRANSLATE_NOOP("CFileView", "Receiver No."), 100},
+    {QT_TRANSLATE_NOOP("CFileView", "Marker"), 80},
+    {QT_TRANSLATE_NOOP("CFileView", "Model"), 100},
+    {QT_TRANSLATE_NOOP("CFileView", "Ant. High"), 80},
+    {QT_TRANSLATE_NOOP("CFileView", "Ephemeris"), 100},
+    {QT_TRANSLATE_NOOP("CFileView", "Epoch"), 80}};
 
 class TableProgress : public LocalFileConversion::IRowProgress {
  public:
@@ -53,13 +61,13 @@ CFileView::CFileView(CBrevantDisplayDoc* document, QWidget* parent)
   setObjectName(QStringLiteral("CFileView"));
   setWindowTitle(caption());
   auto* bar = new QToolBar(this);
-  auto* convert = bar->addAction(QString::fromUtf8("转换到RINEX"));
+  auto* convert = bar->addAction(tr("Convert to RINEX"));
   convert->setData(kCmdConvert);
   connect(convert, &QAction::triggered, this, [this] { convertSelected(); });
-  auto* settings = bar->addAction(QString::fromUtf8("转换设置"));
+  auto* settings = bar->addAction(tr("Conversion Settings"));
   settings->setData(32817);
   connect(settings, &QAction::triggered, this, &CFileView::settingsRequested);
-  auto* antennas = bar->addAction(QString::fromUtf8("天线设置"));
+  auto* antennas = bar->addAction(tr("Antenna Settings"));
   antennas->setData(32889);
   connect(antennas, &QAction::triggered, this, &CFileView::antennasRequested);
   auto* reload = bar->addAction(tr("Refresh"));
@@ -67,7 +75,7 @@ CFileView::CFileView(CBrevantDisplayDoc* document, QWidget* parent)
 
   m_table->setColumnCount(Columns);
   QStringList headings;
-  for (const auto& c : kColumns) headings << QString::fromLatin1(c.heading);
+  for (const auto& c : kColumns) headings << tr(c.heading);
   m_table->setHorizontalHeaderLabels(headings);
   for (int i = 0; i < Columns; ++i) m_table->setColumnWidth(i, kColumns[i].width);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

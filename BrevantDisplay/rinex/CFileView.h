@@ -32,7 +32,7 @@ class CFileView : public QWidget, public IDocumentView {
   // The GPS week of the RINEX settings dialog, kept for the conversions of this view.
   int gpsWeek() const { return m_gpsWeek; }
   void setGpsWeek(int week) { m_gpsWeek = week; }
-  static QString caption() { return QStringLiteral("Rinex Convert"); }
+  static QString caption() { return tr("Rinex Convert"); }
 
  signals:
   // The settings (32817) and antenna (32889) dialogs are opened by the window that owns them.

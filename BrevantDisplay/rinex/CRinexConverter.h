@@ -20,7 +20,7 @@ class IConvertProgress;
 class CRinexConverter {
  public:
   static constexpr const char* kTextNoSystem = "Not found rinex convert param,please setup!";
-  static constexpr const char* kTextCannotCreate = "无效的Rinex文件";
+  static constexpr const char* kTextCannotCreate = "Invalid RINEX file";
   static constexpr const char* kTextLibraryError = "Ketrova3.dll Error (for exporting RINEX)!";
   static constexpr const char* kTextNavigationIncomplete = "The navigation files could not be written completely!";
 

@@ -22,7 +22,7 @@ CRinexSettingDlg::CRinexSettingDlg(XRinex& settings, int gpsWeek, QWidget* paren
       m_marker(new QComboBox(this)),
       m_rate(new QComboBox(this)),
       m_week(new QSpinBox(this)),
-      m_smooth(new QCheckBox(QString::fromUtf8("伪距平滑历元"), this)),
+      m_smooth(new QCheckBox(tr("Pseudorange smoothing epochs"), this)),
       m_epochs(new QSpinBox(this)),
       m_allSignals(new QCheckBox(tr("Declare every signal of the receiver family"), this)),
       m_longNames(new QCheckBox(tr("Long file names"), this)),
@@ -30,22 +30,22 @@ CRinexSettingDlg::CRinexSettingDlg(XRinex& settings, int gpsWeek, QWidget* paren
       m_country(new QLineEdit(this)),
       m_gzip(new QCheckBox(tr("Compress with gzip (.gz)"), this)) {
   setObjectName(QStringLiteral("CRinexSettingDlg"));
-  setWindowTitle(QString::fromUtf8("Rinex转换设置"));
+  setWindowTitle(tr("RINEX Conversion Settings"));
   for (int v = 0; v < XRinex::kVersionCount; ++v) m_version->addItem(XRinex::versionText(v));
-  m_marker->addItems({QString::fromUtf8("文件名的4个字符"), QString::fromUtf8("文件全面"),
-                      QStringLiteral("NAME+DAY(3 char)+SESSION(1 char)")});
-  m_rate->addItems({"Auto", "1 second", "5 seconds", "10 seconds", "15 seconds", "30 seconds", "60 seconds"});
+  m_marker->addItems({tr("4 characters of the file name"), tr("Whole file name"),
+                      tr("NAME+DAY(3 char)+SESSION(1 char)")});
+  m_rate->addItems({tr("Auto"), tr("1 second"), tr("5 seconds"), tr("10 seconds"), tr("15 seconds"), tr("30 seconds"), tr("60 seconds")});
   m_week->setRange(0, 3096);
   m_week->setValue(gpsWeek);
   m_epochs->setRange(0, 100000);
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("RINEX"), m_version);
-  form->addRow(QString::fromUtf8("点名"), m_marker);
-  form->addRow(QString::fromUtf8("采样率"), m_rate);
-  auto* advanced = new QGroupBox(QString::fromUtf8("高级"), this);
+  form->addRow(tr("Marker name"), m_marker);
+  form->addRow(tr("Sample rate"), m_rate);
+  auto* advanced = new QGroupBox(tr("Advanced"), this);
   auto* adv = new QFormLayout(advanced);
-  adv->addRow(QString::fromUtf8("GPS周"), m_week);
+  adv->addRow(tr("GPS week"), m_week);
   adv->addRow(m_smooth, m_epochs);
   adv->addRow(m_allSignals);
   // The long names' station field: marker name, marker and receiver number (two digits), country.
@@ -56,10 +56,10 @@ CRinexSettingDlg::CRinexSettingDlg(XRinex& settings, int gpsWeek, QWidget* paren
   adv->addRow(tr("Country code"), m_country);
   adv->addRow(m_gzip);
 
-  auto* signalBox = new QGroupBox(QString::fromUtf8("输出观测量"), this);
+  auto* signalBox = new QGroupBox(tr("Output Observables"), this);
   auto* grid = new QGridLayout(signalBox);
   for (int c = 0; c < RinexSignalGrid::kColumns; ++c) {
-    m_columnBoxes[c] = new QCheckBox(QString::fromUtf8(RinexSignalGrid::columnLabel(c)), signalBox);
+    m_columnBoxes[c] = new QCheckBox(tr(RinexSignalGrid::columnLabel(c)), signalBox);
     grid->addWidget(m_columnBoxes[c], 0, c + 2);
     connect(m_columnBoxes[c], &QCheckBox::clicked, this, [this, c] {
       m_grid.toggleColumn(c);

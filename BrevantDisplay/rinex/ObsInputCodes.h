@@ -25,7 +25,7 @@ struct ObsInputCodes {
   // conversion keeps of the selection word the GPS L1 signal and the observation kinds.
   static constexpr int kHemisphereTypeCode = 5600;
   static constexpr std::uint32_t kHemisphereSignals = 0xF0000001u;
-  static constexpr const char* kTextNotObs = " 不是 RINEX 格式的观测文件 !";
+  static constexpr const char* kTextNotObs = " is not a RINEX observation file!";
   static constexpr const char* kTextRangeError = "Ketrova3.dll Error (for decodeing range) !";
   static constexpr const char* kTextGpsEphemerisError = "Ketrova3.dll Error (for GPS Ephemeris)!";
   static constexpr const char* kTextGlonassEphemerisError = "Ketrova3.dll Error (for GLONASS Ephemeris)!";

@@ -1,5 +1,7 @@
 #include "rinex/RinexSignalGrid.h"
 
+#include <QtGlobal>
+
 namespace {
 constexpr int kFirstKindBit = 28;
 }
@@ -24,7 +26,7 @@ const std::array<RinexSignalGrid::RowInfo, RinexSignalGrid::kRows>& RinexSignalG
 }
 
 const char* RinexSignalGrid::columnLabel(int column) {
-  static const char* kLabels[kColumns] = {"伪距", "载波相位", "信噪比", "多普勒"};
+  static const char* kLabels[kColumns] = {QT_TRANSLATE_NOOP("CRinexSettingDlg", "Pseudorange"), QT_TRANSLATE_NOOP("CRinexSettingDlg", "Carrier phase"), QT_TRANSLATE_NOOP("CRinexSettingDlg", "SNR"), QT_TRANSLATE_NOOP("CRinexSettingDlg", "Doppler")};
   return column >= 0 && column < kColumns ? kLabels[column] : "";
 }
 

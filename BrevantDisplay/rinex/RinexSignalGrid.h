@@ -18,7 +18,7 @@ class RinexSignalGrid {
     System system;
   };
   static const std::array<RowInfo, kRows>& rows();
-  static const char* columnLabel(int column);  // "伪距", "载波相位", "信噪比", "多普勒"
+  static const char* columnLabel(int column);  // English sources of the column boxes, translated by the dialog
   static const char* systemLabel(System s);    // "GPS", "BDS", "GLONASS", "GALILEO"
 
   // A stored mask of 0 (never set) shows every row and column selected.

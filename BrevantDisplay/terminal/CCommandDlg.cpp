@@ -16,7 +16,7 @@ CCommandDlg::CCommandDlg(QWidget* parent) : QWidget(parent) {
   m_hex = new QCheckBox(QStringLiteral("Hex"), this);
   auto* import = new QPushButton(tr("Import"), this);
   connect(import, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Import"), QString(), QStringLiteral("Send File(*.txt *.bin)"));
+    const QString path = QFileDialog::getOpenFileName(this, tr("Import"), QString(), tr("Send File(*.txt *.bin)"));
     if (!path.isEmpty()) importFile(path);
   });
   auto* row = new QHBoxLayout;

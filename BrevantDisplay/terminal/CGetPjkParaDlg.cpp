@@ -16,7 +16,7 @@ QDoubleSpinBox* number(double value, double lo, double hi, int decimals) {
 }  // namespace
 
 CGetPjkParaDlg::CGetPjkParaDlg(const PjkParameters& v, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("设置PJK参数"));
+  setWindowTitle(tr("Set PJK Parameters"));
   m_a = number(v.a, 0, 1e8, 3);
   m_f = number(v.inverseF, 0, 1e6, 9);
   m_b0 = number(v.b0, -90, 90, 9);

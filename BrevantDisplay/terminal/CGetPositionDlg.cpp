@@ -18,20 +18,20 @@ QDoubleSpinBox* number(double lo, double hi, int decimals) {
 CGetPositionDlg::CGetPositionDlg(const GeoPosition& initial, std::function<std::optional<GeoPosition>()> fetch,
                                  QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle(QStringLiteral("设置固定坐标"));
+  setWindowTitle(tr("Set Fixed Position"));
   m_lat = number(-90, 90, 9);
   m_lon = number(-180, 180, 9);
   m_height = number(-50000, 500000, 3);
   setValue(initial);
-  m_fetch = new QPushButton(QStringLiteral("获取坐标"));
+  m_fetch = new QPushButton(tr("Get Position"));
   connect(m_fetch, &QPushButton::clicked, this, [this, fetch] {
     if (!fetch) return;
     if (const auto p = fetch()) setValue(*p);
   });
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("纬度(°)"), m_lat);
-  form->addRow(QStringLiteral("经度(°)"), m_lon);
-  form->addRow(QStringLiteral("高度(m)"), m_height);
+  form->addRow(tr("Latitude (°)"), m_lat);
+  form->addRow(tr("Longitude (°)"), m_lon);
+  form->addRow(tr("Height (m)"), m_height);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
   buttons->addButton(m_fetch, QDialogButtonBox::ActionRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -12,7 +12,7 @@ CImportFileDlg::CImportFileDlg(QWidget* parent) : QWidget(parent) {
   m_path = new QLineEdit(this);
   auto* browse = new QPushButton(QStringLiteral("..."), this);
   connect(browse, &QPushButton::clicked, this, [this] {
-    const QString p = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Send File(*.txt *.bin)"));
+    const QString p = QFileDialog::getOpenFileName(this, QString(), QString(), tr("Send File(*.txt *.bin)"));
     if (!p.isEmpty() && QFileInfo(p).size() > 0) m_path->setText(p);
   });
   m_bytes = new QSpinBox(this);

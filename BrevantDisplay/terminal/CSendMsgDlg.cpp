@@ -15,7 +15,7 @@
 
 CSendMsgDlg::CSendMsgDlg(MainFrameCore* frame, QWidget* parent, ITimerFactory* timers)
     : QDialog(parent), m_frame(frame) {
-  setWindowTitle(QStringLiteral("命令终端"));
+  setWindowTitle(tr("Command Terminal"));
   m_sender = std::make_unique<TerminalSender>(timers ? timers : &QtTimerFactory::instance(), [this](const QByteArray& b) {
     return m_frame && m_frame->writeRaw(reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<int>(b.size()));
   });

@@ -13,7 +13,7 @@
 #include "terminal/CTermManager.h"
 
 CTermView::CTermView(CBrevantDisplayDoc* document, QWidget* parent) : QPlainTextEdit(parent), m_document(document) {
-  setWindowTitle(QStringLiteral("Terminal"));
+  setWindowTitle(tr("Terminal"));
   setReadOnly(true);
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -69,9 +69,9 @@ bool CTermView::toggleSaving(const QString& path) {
   if (path.isEmpty()) return false;
   if (!m_screen.startSaving(path, &error)) {
     if (m_prompt)
-      m_prompt->ask(QStringLiteral("Failed to create file"), IPrompt::Ok);
+      m_prompt->ask(tr("Failed to create file"), IPrompt::Ok);
     else
-      QMessageBox::warning(this, QStringLiteral("Terminal"), QStringLiteral("Failed to create file"));
+      QMessageBox::warning(this, tr("Terminal"), tr("Failed to create file"));
     return false;
   }
   return true;
@@ -84,14 +84,14 @@ void CTermView::chooseSaveFile() {
   }
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({QStringLiteral("Log Files (*.log)"), QStringLiteral("All Files (*.*)")});
+  dialog.setNameFilters({tr("Log Files (*.log)"), tr("All Files (*.*)")});
   dialog.setDefaultSuffix(QStringLiteral("Terminal"));
   dialog.selectFile(QStringLiteral("Terminal.log"));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().first();
   if (QFileInfo::exists(path) &&
-      QMessageBox::question(this, QStringLiteral("Terminal"), QStringLiteral("Overwrite exist file?"),
+      QMessageBox::question(this, tr("Terminal"), tr("Overwrite exist file?"),
                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
     return;
   toggleSaving(path);
@@ -100,15 +100,15 @@ void CTermView::chooseSaveFile() {
 QMenu* CTermView::makeMenu() {
   auto* menu = new QMenu(this);
   QAction* clear = menu->addAction(tr("Clear"));
-  clear->setStatusTip(QStringLiteral("Empty terminal window"));
+  clear->setStatusTip(tr("Empty terminal window"));
   connect(clear, &QAction::triggered, this, &CTermView::clearText);
-  QAction* hex = menu->addAction(QStringLiteral("&AscII / HEX2"));
+  QAction* hex = menu->addAction(tr("&AscII / HEX2"));
   hex->setCheckable(true);
   hex->setChecked(m_screen.mode() == TerminalScreen::Hex);
-  hex->setStatusTip(QStringLiteral("ASCII or HEX display"));
+  hex->setStatusTip(tr("ASCII or HEX display"));
   connect(hex, &QAction::triggered, this, [this] { m_screen.toggleMode(); });
   QAction* fontAction = menu->addAction(tr("Font"));
-  fontAction->setStatusTip(QStringLiteral("Change font of terminal window"));
+  fontAction->setStatusTip(tr("Change font of terminal window"));
   connect(fontAction, &QAction::triggered, this, [this] {
     bool ok = false;
     const QFont f = QFontDialog::getFont(&ok, font(), this);
@@ -117,7 +117,7 @@ QMenu* CTermView::makeMenu() {
   QAction* save = menu->addAction(tr("Save"));
   save->setCheckable(true);
   save->setChecked(m_screen.isSaving());
-  save->setStatusTip(QStringLiteral("Save terminal window content into local file"));
+  save->setStatusTip(tr("Save terminal window content into local file"));
   connect(save, &QAction::triggered, this, &CTermView::chooseSaveFile);
   return menu;
 }

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 CWorkmodeBaseDlg::CWorkmodeBaseDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("设置基站"));
+  setWindowTitle(tr("Set Base Station"));
   m_port = new QComboBox;
   m_port->setEditable(true);
   m_port->addItems(WorkmodeCommandBuilder::portChoices());
@@ -16,7 +16,7 @@ CWorkmodeBaseDlg::CWorkmodeBaseDlg(QWidget* parent) : QDialog(parent) {
   m_baud->setEditable(true);
   m_baud->addItems(WorkmodeCommandBuilder::baudChoices());
   m_baud->setCurrentText(QStringLiteral("115200"));
-  auto* group = new QGroupBox(QStringLiteral("差分数据类型"));
+  auto* group = new QGroupBox(tr("Correction Type"));
   auto* boxes = new QVBoxLayout(group);
   for (int f = 0; f < WorkmodeCommandBuilder::BaseFormatCount; ++f) {
     m_formats[static_cast<std::size_t>(f)] = new QCheckBox(WorkmodeCommandBuilder::baseFormatLabels()[f]);

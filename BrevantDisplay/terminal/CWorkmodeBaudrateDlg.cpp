@@ -3,4 +3,4 @@
 #include "terminal/WorkmodeCommandBuilder.h"
 
 CWorkmodeBaudrateDlg::CWorkmodeBaudrateDlg(QWidget* parent)
-    : ValueListDlg(QStringLiteral("设置波特率"), WorkmodeCommandBuilder::baudChoices(), QStringLiteral("115200"), parent) {}
+    : ValueListDlg(tr("Set Baud Rate"), WorkmodeCommandBuilder::baudChoices(), QStringLiteral("115200"), parent) {}

@@ -3,4 +3,4 @@
 #include "terminal/WorkmodeCommandBuilder.h"
 
 CWorkmodePortDlg::CWorkmodePortDlg(QWidget* parent)
-    : ValueListDlg(QStringLiteral("选择串口"), WorkmodeCommandBuilder::portChoices(), QStringLiteral("COM1"), parent) {}
+    : ValueListDlg(tr("Select Serial Port"), WorkmodeCommandBuilder::portChoices(), QStringLiteral("COM1"), parent) {}

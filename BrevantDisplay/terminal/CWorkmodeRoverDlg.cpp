@@ -20,20 +20,20 @@ QComboBox* list(const QStringList& items, const QString& current) {
 }  // namespace
 
 CWorkmodeRoverDlg::CWorkmodeRoverDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("设置移动站"));
-  m_inEnabled = new QCheckBox(QStringLiteral("启用"));
+  setWindowTitle(tr("Set Rover"));
+  m_inEnabled = new QCheckBox(tr("Enable"));
   m_inPort = list(WorkmodeCommandBuilder::portChoices(), QStringLiteral("COM1"));
   m_inBaud = list(WorkmodeCommandBuilder::baudChoices(), QStringLiteral("115200"));
-  m_outEnabled = new QCheckBox(QStringLiteral("启用"));
+  m_outEnabled = new QCheckBox(tr("Enable"));
   m_outPort = list(WorkmodeCommandBuilder::portChoices(), QStringLiteral("COM1"));
   m_outBaud = list(WorkmodeCommandBuilder::baudChoices(), QStringLiteral("115200"));
-  m_rows = new OutputRowsWidget(WorkmodeCommandBuilder::roverRows(), {{0, QStringLiteral("NMEA")}, {11, QStringLiteral("其它")}});
-  auto* input = new QGroupBox(QStringLiteral("差分数据输入"));
+  m_rows = new OutputRowsWidget(WorkmodeCommandBuilder::roverRows(), {{0, QStringLiteral("NMEA")}, {11, tr("Other")}});
+  auto* input = new QGroupBox(tr("Corrections Input"));
   auto* inForm = new QFormLayout(input);
   inForm->addRow(m_inEnabled);
   inForm->addRow(tr("Port"), m_inPort);
   inForm->addRow(tr("Baud rate"), m_inBaud);
-  auto* output = new QGroupBox(QStringLiteral("定位结果输出"));
+  auto* output = new QGroupBox(tr("Position Output"));
   auto* outForm = new QFormLayout(output);
   outForm->addRow(m_outEnabled);
   outForm->addRow(tr("Port"), m_outPort);

@@ -7,11 +7,11 @@
 #include "gui/OutputRowsWidget.h"
 
 CWorkmodeSelectLogDlg::CWorkmodeSelectLogDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("选择输出报文"));
+  setWindowTitle(tr("Select Output Messages"));
   m_rows = new OutputRowsWidget(WorkmodeCommandBuilder::outputRows(),
-                                {{0, QStringLiteral("差分数据: CMR")}, {2, QStringLiteral("RTCM2.3")},
+                                {{0, tr("Corrections: CMR")}, {2, QStringLiteral("RTCM2.3")},
                                  {4, QStringLiteral("RTCM3")}, {9, QStringLiteral("RTD")},
-                                 {12, QStringLiteral("定位结果: NMEA")}, {23, QStringLiteral("Other")}});
+                                 {12, tr("Positions: NMEA")}, {23, tr("Other")}});
   auto* scroll = new QScrollArea;
   scroll->setWidget(m_rows);
   scroll->setWidgetResizable(true);

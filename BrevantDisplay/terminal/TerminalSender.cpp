@@ -67,7 +67,7 @@ void TerminalSender::periodicSend() {
     const QByteArray bytes = CommandTextConverter::toBytes(m_text, m_hex);
     if (!bytes.isEmpty() && m_send && m_send(bytes)) {
       ++m_counter;
-      m_status = QStringLiteral("发送 %1, 长度: %2").arg(m_counter).arg(bytes.size());
+      m_status = tr("Sent %1, length: %2").arg(m_counter).arg(bytes.size());
     }
   }
   if (m_timer) {
@@ -102,7 +102,7 @@ void TerminalSender::sendNextBlock() {
     got = std::max<qint64>(block.size(), 0);
     if (got > 0 && m_send && m_send(block)) {
       ++m_counter;
-      m_status = QStringLiteral("发送 %1, 长度: %2").arg(m_counter).arg(got);
+      m_status = tr("Sent %1, length: %2").arg(m_counter).arg(got);
       if (got < want) m_file.close();  // end of file
     } else if (got > 0) {
       // The link did not take the block: it is sent again at the next tick, so none is lost.

@@ -1,6 +1,7 @@
 #pragma once
 // The command terminal's sending without the widgets: send a command once, periodically (timer 0),
 // or a file in blocks on the same timer; the periodic counter and the status line.
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -11,6 +12,8 @@ class ITimer;
 class ITimerFactory;
 
 class TerminalSender {
+  Q_DECLARE_TR_FUNCTIONS(TerminalSender)
+
  public:
   enum Page { CommandPage = 0, FilePage = 1 };
   static constexpr int kMinInterval = 100;

@@ -63,7 +63,7 @@ TEST(SourceTableDlg, ColumnsRowsAndTheChosenLogin) {
       "STR;MNTB;;RTCM 3.2;x;2;GPS;NET;DEU;50.10;8.60;1;0;gen;none;B;N;9600;\r\n"
       "STR;MNTA;A;CMR\r\nENDSOURCETABLE\r\n");
   CNtripSouceTableDlg dialog(records);
-  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Ntrip源列表"));
+  EXPECT_EQ(dialog.windowTitle(), QString("Ntrip Source Table"));
   QTableWidget* t = dialog.table();
   ASSERT_EQ(t->columnCount(), 15);
   ASSERT_EQ(t->rowCount(), 2);
@@ -118,7 +118,7 @@ TEST_F(SourceDlg, ChecksCountdownConnectAndDisconnect) {
   settings.setRtcmHost("127.0.0.1");
   settings.setRtcmPort(source.port());
   CRTCMSourceDlg dialog(&relay, &settings, &prompt);
-  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("差分数据源设置"));
+  EXPECT_EQ(dialog.windowTitle(), QString("Correction Source"));
   EXPECT_EQ(dialog.hostEdit()->text(), "127.0.0.1");
   EXPECT_EQ(dialog.portEdit()->value(), source.port());
   EXPECT_FALSE(dialog.sendGgaBox()->isEnabled());
@@ -210,7 +210,7 @@ TEST(RdxDialog, ReadsBothVersionsAndWritesDefaults) {
       dialog.read();
       dialog.finishRead();
       ASSERT_EQ(prompt.asked.size(), 1);
-      EXPECT_EQ(prompt.asked[0], QString::fromUtf8("获取电台信息成功"));
+      EXPECT_EQ(prompt.asked[0], QString("Radio information read."));
       EXPECT_EQ(dialog.version(), version);
       EXPECT_EQ(dialog.protocolList()->currentText(), "Transparent");
       EXPECT_EQ(dialog.powerList()->currentText(), "5");
@@ -234,7 +234,7 @@ TEST(RdxDialog, ReadsBothVersionsAndWritesDefaults) {
       dialog.powerList()->setCurrentText("30");
       dialog.set();
       dialog.finishSet();
-      EXPECT_EQ(prompt.asked.last(), QString::fromUtf8("设置电台成功"));
+      EXPECT_EQ(prompt.asked.last(), QString("Radio set."));
       EXPECT_EQ(peer.module.settings().channel, '7');
       EXPECT_EQ(peer.module.settings().power, 0xFF);
       for (int ch = 0; ch < 10; ++ch) EXPECT_EQ(peer.module.frequencies()[ch], 4540500u + ch * 10000u);
@@ -244,7 +244,7 @@ TEST(RdxDialog, ReadsBothVersionsAndWritesDefaults) {
       const qsizetype asked = prompt.asked.size();
       dialog.set();
       EXPECT_EQ(prompt.asked.size(), asked + 1);
-      EXPECT_EQ(prompt.asked.last(), QString::fromUtf8("参数无效"));
+      EXPECT_EQ(prompt.asked.last(), QString("Invalid parameters"));
     }
     EXPECT_EQ(attached, nullptr);
     EXPECT_FALSE(peer.mgr.enabled());

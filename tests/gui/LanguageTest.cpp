@@ -58,4 +58,27 @@ TEST(Language, ChineseRunShowsTheSystemsChineseTexts) {
   QCoreApplication::removeTranslator(&toolkit);
 }
 
+// The language switch restarts with the same arguments; a demo session, whose settings end with
+// it, passes the chosen language on and drops the one it was started with.
+TEST(Language, RestartKeepsTheArgumentsAndADemoSessionsLanguage) {
+  const struct {
+    QStringList arguments;
+    bool demo;
+    int language;
+    QStringList expected;
+  } cases[] = {
+      {{}, false, 1, {}},
+      {{"--size", "800x600"}, false, 0, {"--size", "800x600"}},
+      {{"--demo"}, true, 1, {"--demo", "--language", "zh_CN"}},
+      {{"--language", "zh_CN", "--demo"}, true, 0, {"--demo", "--language", "en"}},
+      {{"--demo", "--language=en", "--wait", "5"}, true, 1, {"--demo", "--wait", "5", "--language", "zh_CN"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CBrevantDisplayApp::restartArguments(c.arguments, c.demo, c.language), c.expected)
+        << qPrintable(c.arguments.join(' '));
+  EXPECT_EQ(CBrevantDisplayApp::languageCode("en"), 0);
+  EXPECT_EQ(CBrevantDisplayApp::languageCode("zh_CN"), 1);
+  EXPECT_EQ(CBrevantDisplayApp::languageCode("de"), -1);
+}
+
 }  // namespace

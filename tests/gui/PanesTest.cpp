@@ -297,7 +297,7 @@ TEST_F(PaneFrame, AttitudeSettingsDialogRulesAndRefusals) {
   CBrevantDisplayDoc* doc = frame->document();
   C3DAttitudeSettingsDlg* dialog = panes->openAttitudeSettings(false);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("测姿设置"));
+  EXPECT_EQ(dialog->windowTitle(), QString("Attitude Settings"));
   EXPECT_FALSE(dialog->threeAntennaBox()->isEnabled());
   EXPECT_FALSE(dialog->edit(1005)->isEnabled());
   dialog->enableBox()->click();

@@ -106,14 +106,18 @@ TEST_F(ConfigurationWindows, ConfigurationDialogShowsTheAnswerAndAppliesEdits) {
   ASSERT_GE(link.writes.size(), 2u);
   EXPECT_EQ(link.writes[0], "log versionb\r\n");
   EXPECT_EQ(link.writes[1], frameOf("SI"));
-  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("接收机配置"));
+  EXPECT_EQ(dialog.windowTitle(), QString("Receiver Configuration"));
   EXPECT_EQ(dialog.table()->horizontalHeaderItem(1)->text(), "Parameter");
   receive(answerFrames("SI", identification()));
   const QStringList shown = dialog.values();
   EXPECT_EQ(shown[ReceiverSettingsRows::Model], "Q15");
   EXPECT_EQ(shown[ReceiverSettingsRows::SerialNumber], "204517");
   EXPECT_EQ(shown[ReceiverSettingsRows::SampleInterval], "1 s");
+  // The value stays the receiver utility's stored text; the list shows it in the interface language.
   EXPECT_EQ(shown[ReceiverSettingsRows::DataLogSession], QString::fromUtf8("1小时"));
+  EXPECT_EQ(qobject_cast<QComboBox*>(dialog.table()->cellWidget(ReceiverSettingsRows::DataLogSession, 1))->currentText(),
+            "1 hour");
+  EXPECT_EQ(dialog.table()->item(ReceiverSettingsRows::PortConfiguration, 0)->text(), "Port Configuration");
   EXPECT_EQ(dialog.localLogButton()->text(), "Local Log");
 
   // Edit in place: the interval list and the GPS mask field.

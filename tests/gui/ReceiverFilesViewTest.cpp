@@ -88,7 +88,7 @@ class ReceiverFilesView : public ::testing::Test {
 
 TEST_F(ReceiverFilesView, ShowsTheDirectoryWithItsColumnsFilterAndStatus) {
   QTableWidget* t = view->table();
-  const char* headings[] = {"文件名", "开始时间", "结束时间", "大小(KB)", "点名", "天线高", "型号", "状态"};
+  const char* headings[] = {"File Name", "Start Time", "End Time", "Size (KB)", "Marker", "Antenna Height", "Model", "Status"};
   const int widths[] = {150, 140, 80, 100, 100, 80, 60, 150};
   for (int c = 0; c < 8; ++c) {
     EXPECT_EQ(t->horizontalHeaderItem(c)->text(), QString::fromUtf8(headings[c]));
@@ -133,7 +133,7 @@ TEST_F(ReceiverFilesView, ShowsTheDirectoryWithItsColumnsFilterAndStatus) {
 TEST_F(ReceiverFilesView, DialogsShowAndReturnWhatTheUserSet) {
   const CZhdFile& f = *files().directory().find(kId);
   CStationInfoDlg station(f, "2345");
-  EXPECT_EQ(station.windowTitle(), QString::fromUtf8("修改文件"));
+  EXPECT_EQ(station.windowTitle(), QString("Edit File"));
   EXPECT_EQ(station.nameEdit()->text(), QString("SIM1"));
   EXPECT_DOUBLE_EQ(station.heightEdit()->value(), 1.523);
   station.nameEdit()->setText("BASE9");
@@ -146,7 +146,7 @@ TEST_F(ReceiverFilesView, DialogsShowAndReturnWhatTheUserSet) {
   EXPECT_FALSE(readOnly.typeBox()->isEnabled());
 
   CDeleteFileNameDlg del("SIM1346A.cnb");
-  EXPECT_EQ(del.windowTitle(), QString::fromUtf8("删除数据文件"));
+  EXPECT_EQ(del.windowTitle(), QString("Delete Data File"));
   del.findChild<QPushButton*>("all")->click();
   EXPECT_EQ(del.choice(), CDeleteFileNameDlg::DeleteAll);
 
@@ -168,7 +168,7 @@ TEST_F(ReceiverFilesView, DialogsShowAndReturnWhatTheUserSet) {
   CFileDownloadDlg* progress = view->progressDialog();
   progress->open("SIM1346A.cnb", 100);
   EXPECT_TRUE(progress->isVisible());
-  EXPECT_EQ(progress->windowTitle(), QString::fromUtf8("下载"));
+  EXPECT_EQ(progress->windowTitle(), QString("Download"));
   progress->setValue(42);
   EXPECT_EQ(progress->bar()->value(), 42);
   progress->close();
@@ -221,7 +221,7 @@ TEST(RinexSettingDlgTest, ShowsTheStoreAndWritesItBack) {
   settings.setRinexSmoothEpochNum(60);
   settings.setRinexSampleRate(5);
   CRinexSettingDlg dialog(settings, 2345);
-  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Rinex转换设置"));
+  EXPECT_EQ(dialog.windowTitle(), QString("RINEX Conversion Settings"));
   EXPECT_EQ(dialog.versionBox()->currentText(), QString("3.02"));
   EXPECT_TRUE(dialog.smoothBox()->isChecked());
   EXPECT_TRUE(dialog.box(0, 0)->isChecked());
@@ -279,7 +279,7 @@ TEST(AntennaDlgTest, EditsTheCatalogueFileAndStoresTheChoice) {
   settings.setPathOfIni(ini);
   settings.setStateOfIniFile(1);
   CAntennaDlg dialog(settings);
-  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("天线"));
+  EXPECT_EQ(dialog.windowTitle(), QString("Antenna"));
   EXPECT_GE(dialog.typeBox()->findText("Unknown"), 0);
   ASSERT_TRUE(dialog.addAntenna(CAntenna("BRX100", 0.1, 0.05, 0.01)));
   EXPECT_EQ(dialog.typeBox()->currentText(), QString("BRX100"));
@@ -299,7 +299,7 @@ TEST(AntennaDlgTest, EditsTheCatalogueFileAndStoresTheChoice) {
   EXPECT_NEAR(settings.reduceAntennaHeight(1.5), std::sqrt(2.25 - 0.04) + 0.05, 1e-9);
 
   CAntennaEditDlg editor(CAntenna("X", 1, 2, 3), false);
-  EXPECT_EQ(editor.windowTitle(), QString::fromUtf8("天线编辑器"));
+  EXPECT_EQ(editor.windowTitle(), QString("Antenna Editor"));
   EXPECT_FALSE(editor.nameEdit()->isEnabled());
   editor.value(0)->setValue(150);  // held to 100 m
   EXPECT_DOUBLE_EQ(editor.antenna().r0(), 100.0);

@@ -129,7 +129,7 @@ TEST_F(SerialPortOnPty, BreakSequenceRunsOnTheClock) {
 TEST_F(SerialPortOnPty, RefusedSettingShowsOneBoxAndThePortStaysUsable) {
   openAndStart('E');  // a pseudo-terminal takes no parity
   ASSERT_EQ(prompt.texts.size(), 1u);
-  EXPECT_TRUE(prompt.texts[0].startsWith(QString::fromUtf8("警告:  SetCommState() 发生以下错误: \n")));
+  EXPECT_TRUE(prompt.texts[0].startsWith(QString("Warning: SetCommState() failed with this error:\n")));
   EXPECT_TRUE(prompt.texts[0].contains(pty.slavePath()));
   EXPECT_TRUE(port.isOpen());
   EXPECT_TRUE(sendToPeer("usable"));

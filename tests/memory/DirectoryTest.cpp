@@ -106,7 +106,7 @@ TEST(ReceiverFileTexts, SizeStartDisplayAndStatus) {
   EXPECT_EQ(CZhdFile::sizeText(1100000), QString("1,050"));
   EXPECT_EQ(CZhdFile::sizeText(300000), QString("292"));
   EXPECT_EQ(CZhdFile::sizeText(1000), QString("  0"));
-  EXPECT_EQ(CZhdFile::sizeText(268435457), QString::fromUtf8("未知"));
+  EXPECT_EQ(CZhdFile::sizeText(268435457), QString("Unknown"));
   CZhdFile f;
   f.id = kId;
   f.stationName = "ABCD";
@@ -119,7 +119,7 @@ TEST(ReceiverFileTexts, SizeStartDisplayAndStatus) {
   EXPECT_EQ(f.displayName(), QString());
   const struct { int status; std::int64_t bytes; const char* text; } statuses[] = {
       {0, 0, "Canceled"}, {1, 0, "Can't be downloaded"}, {2, 999, "Downloaded 999 bytes"},
-      {2, 1234567, "Downloaded 1234,567 bytes"}, {3, 0, "Waitting..."}, {4, 0, "Start download"},
+      {2, 1234567, "Downloaded 1234,567 bytes"}, {3, 0, "Waiting..."}, {4, 0, "Start download"},
       {5, 0, "Downloading..."}, {6, 0, "Completed"}, {7, 0, "Abnormal terminated"}};
   for (const auto& s : statuses) {
     f.status = s.status;

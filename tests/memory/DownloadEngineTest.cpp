@@ -336,8 +336,8 @@ TEST_F(Downloads, ExistingFilesAreReplacedOnlyWhenTheUserSaysSo) {
   prompt.answers = {IPrompt::AnswerNo};
   EXPECT_EQ(files().download({kId}, Mode::Block), 0);
   ASSERT_EQ(prompt.questions.size(), 1);
-  EXPECT_TRUE(prompt.questions[0].startsWith(QString::fromUtf8("文件["))) << qPrintable(prompt.questions[0]);
-  EXPECT_TRUE(prompt.questions[0].endsWith(QString::fromUtf8("]已存在，是否覆盖？")));
+  EXPECT_TRUE(prompt.questions[0].startsWith(QString("File ["))) << qPrintable(prompt.questions[0]);
+  EXPECT_TRUE(prompt.questions[0].endsWith(QString("] exists. Overwrite it?")));
   deliver();
   QFile kept(finalPath(kId));
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -356,8 +356,8 @@ TEST_F(Downloads, FilesWithoutStationDataOrUnknownAreRefused) {
   rx.directory = noStation;
   readDirectory();
   EXPECT_EQ(files().download({kId, 12345u}, Mode::Streamed), 0);
-  EXPECT_TRUE(progress.messages.last().startsWith(QString::fromUtf8("文件[")));
-  EXPECT_TRUE(progress.messages.last().endsWith(QString::fromUtf8("]中没有点名和天线高信息")));
+  EXPECT_TRUE(progress.messages.last().startsWith(QString("File [")));
+  EXPECT_TRUE(progress.messages.last().endsWith(QString("] has no marker name and antenna height")));
   deliver();
   EXPECT_EQ(count("FW"), 0);
   // A download command for a file that is not in the directory is never written.
@@ -411,7 +411,7 @@ TEST_F(Downloads, AnotherReceiverAnsweringRefreshesTheDirectoryInsteadOfDownload
 TEST_F(Downloads, FormattingErasesToTheLastBlockOrStopsWhenCancelled) {
   prompt.answers = {IPrompt::AnswerYes};
   ASSERT_TRUE(files().formatMemory());
-  EXPECT_EQ(progress.opened.last(), QString::fromUtf8("正在清除存储块..."));
+  EXPECT_EQ(progress.opened.last(), QString("Erasing memory blocks..."));
   EXPECT_EQ(progress.max, 4095);
   deliver();
   // 1..200, 201..400, ... 4001..4095: 21 commands, the last for 95 blocks, then "FM".
@@ -431,7 +431,7 @@ TEST_F(Downloads, FormattingErasesToTheLastBlockOrStopsWhenCancelled) {
   deliver();
   EXPECT_EQ(count("MK"), 1);
   EXPECT_EQ(count("FM"), 0);
-  EXPECT_EQ(core.statusText(), QString::fromUtf8("擦除了第200块存储区"));
+  EXPECT_EQ(core.statusText(), QString("Erased memory block 200"));
   EXPECT_FALSE(progress.isOpen);
 
   prompt.answers = {IPrompt::AnswerNo};
@@ -450,7 +450,7 @@ TEST_F(Downloads, DeleteEditAndEmptySendTheirCommands) {
   EXPECT_EQ(rx.commands[0].code, QByteArray("FS"));
   EXPECT_EQ(rx.commands[0].u32(0), kId);
   EXPECT_EQ(rx.commands[1].code, QByteArray("FM"));
-  EXPECT_EQ(files().directory().find(kId)->statusText(), QString::asprintf("%s %08u.cnb", "删除", kId));
+  EXPECT_EQ(files().directory().find(kId)->statusText(), QString::asprintf("Delete %08u.cnb", kId));
 
   rx.commands.clear();
   FileDownloader::StationEdit edit;

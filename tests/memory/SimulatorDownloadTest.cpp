@@ -160,7 +160,7 @@ TEST_F(SimulatorDownloads, EveryFileArrivesByteForByteInBothModesOverTcp) {
   for (const SimFile& sf : s_files)
     if (sf.station == "-" && !sf.deleted) {
       EXPECT_EQ(s->files().download({sf.id}, Mode::Block), 0);
-      EXPECT_TRUE(s->files().lastMessage().endsWith(QString::fromUtf8("]中没有点名和天线高信息")));
+      EXPECT_TRUE(s->files().lastMessage().endsWith(QString("] has no marker name and antenna height")));
     }
 }
 

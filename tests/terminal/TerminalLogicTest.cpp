@@ -110,7 +110,7 @@ TEST(TerminalSend, OnceAndPeriodic) {
   for (int i = 0; i < 5; ++i) f.timer()->tick();
   EXPECT_EQ(f.sent.size(), 5u);
   EXPECT_EQ(f.sender.counter(), 5u);
-  EXPECT_EQ(f.sender.status(), QStringLiteral("发送 5, 长度: 13"));
+  EXPECT_EQ(f.sender.status(), QStringLiteral("Sent 5, length: 13"));
   f.up = false;
   f.timer()->tick();
   EXPECT_EQ(f.sender.counter(), 5u) << "a failed send changes neither counter nor status";
