@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>CCancelDlg</name>
+    <message>
+        <source>Leave the logs on in the receiver after stopping</source>
+        <translation>停止后接收机保持输出这些日志</translation>
+    </message>
+</context>
+<context>
     <name>CLinkSetupDlg</name>
     <message>
         <source>Link Setup</source>
@@ -287,6 +294,17 @@ Utility for surveying-grade GNSS receivers.</source>
     <message>
         <source>Exit</source>
         <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>CReceiverInfoDlg</name>
+    <message>
+        <source>Waiting for the first message; logging for %1</source>
+        <translation>等待第一条报文；已记录 %1</translation>
+    </message>
+    <message>
+        <source>File: %1&#xa;Size: %2&#xa;Logging for %3</source>
+        <translation>文件：%1&#xa;大小：%2&#xa;已记录 %3</translation>
     </message>
 </context>
 <context>
