@@ -16,6 +16,17 @@
     </message>
 </context>
 <context>
+    <name>CCommandDlg</name>
+    <message>
+        <source>Append CR LF</source>
+        <translation>追加回车换行</translation>
+    </message>
+    <message>
+        <source>Ends a text command without a line end with CR LF</source>
+        <translation>文本命令末尾没有换行时追加回车换行</translation>
+    </message>
+</context>
+<context>
     <name>CLinkSetupDlg</name>
     <message>
         <source>Link Setup</source>

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,15 +22,19 @@
 #include <deque>
 #include <functional>
 
+#include "CBrevantDisplayView.h"
 #include "CMainFrame.h"
 #include "DemoSimulator.h"
 #include "GuiTestSupport.h"
 #include "configuration/CCancelDlg.h"
 #include "configuration/CReceiverInfoDlg.h"
 #include "configuration/CSelectLogDlg.h"
+#include "gui/MessageStatisticsModel.h"
 #include "gui/ReceiverConfigurationCommands.h"
 #include "gui/TerminalPlugin.h"
 #include "memory/RawFileBanner.h"
+#include "terminal/CCommandDlg.h"
+#include "terminal/CSendMsgDlg.h"
 
 namespace {
 
@@ -191,6 +196,37 @@ TEST_F(SimulatorWorkflows, LocalLogStartAndStopLeaveTheMainWindowUsable) {
   QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeModalWidget(), static_cast<QWidget*>(nullptr), 5000);
   EXPECT_TRUE(frame->close());
   EXPECT_TRUE(prompt.asked.isEmpty()) << qPrintable(prompt.asked.join(QLatin1Char('|')));
+}
+
+TEST_F(SimulatorWorkflows, CommandTypedWithoutLineEndReachesTheReceiver) {
+  connectToSimulator();
+  auto* view = qobject_cast<CBrevantDisplayView*>(frame->openViewKind(CBrevantDisplayView::kViewKind));
+  ASSERT_NE(view, nullptr);
+  QTest::mouseClick(toolButton(CMainFrame::CmdTerminal), Qt::LeftButton);
+  auto* terminal = qobject_cast<CSendMsgDlg*>(frame->terminalDialog());
+  ASSERT_TRUE(terminal && terminal->isVisible());
+  EXPECT_TRUE(terminal->commandPage()->appendLineEndBox()->isChecked());
+  terminal->commandPage()->editor()->setPlainText(QStringLiteral("log gprmc ontime 1"));
+  terminal->send();
+  EXPECT_EQ(terminal->statusLine()->text(), QStringLiteral("Send 20 bytes."));
+  // The receiver answers with GPRMC sentences.
+  const auto gprmcCount = [view] {
+    const MessageStatisticsModel* model = view->statistics();
+    for (int row = 0; row < model->rowCount(); ++row)
+      if (model->index(row, MessageStatisticsModel::Name).data().toString() == QStringLiteral("GPRMC"))
+        return model->index(row, MessageStatisticsModel::Count).data().toInt();
+    return 0;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(gprmcCount() >= 2, 8000);
+  EXPECT_TRUE(captured().contains("log gprmc ontime 1\r\n"));
+
+  // Turned off, the choice is kept for the next run; hex commands never get a line end.
+  terminal->commandPage()->appendLineEndBox()->setChecked(false);
+  CSendMsgDlg next(frame.get());
+  next.setSettingsScope(scope);
+  EXPECT_FALSE(next.commandPage()->appendLineEndBox()->isChecked());
+  next.commandPage()->setHex(true);
+  EXPECT_FALSE(next.commandPage()->appendLineEndBox()->isEnabled());
 }
 
 }  // namespace
