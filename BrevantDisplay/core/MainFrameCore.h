@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ReceiverLockouts.h"
 #include "core/IDocumentHost.h"
 #include "corrections/GgaUploadBuffer.h"
 #include "links/BaudDetectAnswer.h"
@@ -85,6 +86,8 @@ class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocume
   void setWorkPathText(const QString& text);
   const QString& deviceText() const { return m_deviceText; }
   const QString& workPathText() const { return m_workPathText; }
+  // The lock-outs sent to the receiver this session (sky pane menu and lockout dialog).
+  ReceiverLockouts& lockouts() { return m_lockouts; }
   QString windowTitle() const;
   const QString& statusText() const { return m_statusText; }
   void setStatusText(const QString& text) override;
@@ -146,6 +149,7 @@ class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocume
   CBrevantDisplayDoc* m_document = nullptr;
   QString m_deviceText;
   QString m_workPathText;
+  ReceiverLockouts m_lockouts;
   QString m_statusText;
   QString m_workFolder;
 };

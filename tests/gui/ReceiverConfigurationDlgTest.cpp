@@ -238,8 +238,9 @@ TEST(ConfigurationDialogs, LockoutBoxesSendTheirCommands) {
     sent.push_back(t);
     return true;
   });
-  EXPECT_EQ(sent.size(), 3u);
+  EXPECT_TRUE(sent.empty()) << "opening changes nothing in the receiver";
   EXPECT_TRUE(dialog.satelliteBox(SatelliteLockout::Bds, 5)->isChecked());
+  EXPECT_EQ(dialog.satelliteBox(SatelliteLockout::Galileo, 36)->text(), "GALILEO36");
   sent.clear();
   dialog.satelliteBox(SatelliteLockout::Bds, 5)->setChecked(false);
   dialog.satelliteBox(SatelliteLockout::Glonass, 1)->setChecked(false);

@@ -27,6 +27,7 @@
 #include "DemoSimulator.h"
 #include "GuiTestSupport.h"
 #include "configuration/CCancelDlg.h"
+#include "configuration/CLockoutDlg.h"
 #include "configuration/CReceiverInfoDlg.h"
 #include "configuration/CSelectLogDlg.h"
 #include "gui/MessageStatisticsModel.h"
@@ -196,6 +197,40 @@ TEST_F(SimulatorWorkflows, LocalLogStartAndStopLeaveTheMainWindowUsable) {
   QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeModalWidget(), static_cast<QWidget*>(nullptr), 5000);
   EXPECT_TRUE(frame->close());
   EXPECT_TRUE(prompt.asked.isEmpty()) << qPrintable(prompt.asked.join(QLatin1Char('|')));
+}
+
+TEST_F(SimulatorWorkflows, LockoutDialogOpenedTwiceKeepsGpsLockedOut) {
+  connectToSimulator();
+  const auto runDialog = [&](std::function<void(CLockoutDlg*)> act) {
+    DialogScript script({[&] {
+      auto* dialog = modal<CLockoutDlg>();
+      if (!dialog) return false;
+      act(dialog);
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      return true;
+    }});
+    frame->action(CMainFrame::CmdLockout)->trigger();
+    EXPECT_TRUE(script.finished());
+  };
+  // Galileo locked out from the sky menu first; the dialog shows it.
+  frame->action(CMainFrame::CmdSkyGalileo)->trigger();
+  runDialog([](CLockoutDlg* dialog) {
+    EXPECT_FALSE(dialog->systemBox(SatelliteLockout::Galileo)->isChecked());
+    EXPECT_TRUE(dialog->systemBox(SatelliteLockout::Gps)->isChecked());
+    dialog->systemBox(SatelliteLockout::Gps)->click();
+  });
+  runDialog([](CLockoutDlg* dialog) {
+    EXPECT_FALSE(dialog->systemBox(SatelliteLockout::Gps)->isChecked());
+    EXPECT_FALSE(dialog->satelliteBox(SatelliteLockout::Gps, 5)->isChecked());
+    EXPECT_FALSE(dialog->systemBox(SatelliteLockout::Galileo)->isChecked());
+    EXPECT_TRUE(dialog->systemBox(SatelliteLockout::Bds)->isChecked());
+  });
+  // The receiver got the two lock-outs and nothing that undoes them.
+  QTRY_VERIFY_WITH_TIMEOUT(captured().contains("lockout gps\r\n"), 5000);
+  const QByteArray input = captured();
+  EXPECT_EQ(input.count("lockout galileo\r\n"), 1);
+  EXPECT_EQ(input.count("lockout gps\r\n"), 1);
+  EXPECT_FALSE(input.contains("unlockout")) << input.constData();
 }
 
 TEST_F(SimulatorWorkflows, CommandTypedWithoutLineEndReachesTheReceiver) {
