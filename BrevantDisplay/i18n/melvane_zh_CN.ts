@@ -27,6 +27,29 @@
     </message>
 </context>
 <context>
+    <name>CDataView</name>
+    <message>
+        <source>Convert to RINEX</source>
+        <translation>转换为RINEX</translation>
+    </message>
+    <message>
+        <source>(no station data)</source>
+        <translation>（无测站信息）</translation>
+    </message>
+    <message>
+        <source>RINEX files in %1</source>
+        <translation>RINEX文件在 %1</translation>
+    </message>
+    <message>
+        <source>Completed: %1</source>
+        <translation>完成：%1</translation>
+    </message>
+    <message>
+        <source>Not converted</source>
+        <translation>未转换</translation>
+    </message>
+</context>
+<context>
     <name>CLinkSetupDlg</name>
     <message>
         <source>Link Setup</source>

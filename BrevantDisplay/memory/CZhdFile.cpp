@@ -46,6 +46,7 @@ QString CZhdFile::downloadFileName(int downloadFormat) const {
 QString CZhdFile::statusText() const {
   if (!statusOverride.isEmpty()) return statusOverride;
   switch (status) {
+    case NotQueued: return {};
     case Canceled: return QStringLiteral("Canceled");
     case CannotDownload: return QStringLiteral("Can't be downloaded");
     case Downloaded:

@@ -6,6 +6,7 @@
 
 struct CZhdFile {
   enum Status {
+    NotQueued = -1,  // listed, never asked for: no status text
     Canceled = 0,
     CannotDownload = 1,
     Downloaded = 2,
@@ -27,7 +28,7 @@ struct CZhdFile {
   QString model;
   bool deleted = false;
   bool damaged = false;        // an entry claimed more pages than a block holds
-  int status = Canceled;
+  int status = NotQueued;
   std::int64_t downloaded = 0; // progress; for Downloaded the size of the local file
   QString statusOverride;      // a text that replaces the status text ("删除 %08u.cnb")
 
