@@ -8,8 +8,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-CLockoutDlg::CLockoutDlg(SatelliteLockout::RawWriter writer, QWidget* parent)
-    : QDialog(parent), m_lockout(std::move(writer)) {
+CLockoutDlg::CLockoutDlg(SatelliteLockout::RawWriter writer, ReceiverLockouts* state, QWidget* parent)
+    : QDialog(parent), m_lockout(std::move(writer), state) {
   setWindowTitle(tr("Lock Out Satellites"));
   auto* layout = new QVBoxLayout(this);
   for (int s = 0; s < SatelliteLockout::SystemCount; ++s) {
@@ -35,7 +35,7 @@ CLockoutDlg::CLockoutDlg(SatelliteLockout::RawWriter writer, QWidget* parent)
   auto* exit = new QPushButton(tr("Exit"), this);
   connect(exit, &QPushButton::clicked, this, &QDialog::accept);
   layout->addWidget(exit, 0, Qt::AlignRight);
-  m_lockout.open();
+  // The boxes start from the known state; the receiver is left as it is.
   for (int s = 0; s < SatelliteLockout::SystemCount; ++s) syncBoxes(static_cast<SatelliteLockout::System>(s));
 }
 

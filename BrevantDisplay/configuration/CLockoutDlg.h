@@ -1,6 +1,6 @@
 #pragma once
 // The satellite lockout dialog ("屏蔽卫星"): a box per system and per satellite, checked meaning
-// tracked. Opening it tracks everything again.
+// tracked, showing the lock-outs the program knows; opening it sends nothing.
 #include <QDialog>
 #include <array>
 #include <vector>
@@ -13,7 +13,8 @@ class CLockoutDlg : public QDialog {
   Q_OBJECT
 
  public:
-  CLockoutDlg(SatelliteLockout::RawWriter writer, QWidget* parent = nullptr);
+  // state: the program's lock-out state (nullptr: the dialog's own, everything tracked).
+  CLockoutDlg(SatelliteLockout::RawWriter writer, ReceiverLockouts* state = nullptr, QWidget* parent = nullptr);
 
   QCheckBox* systemBox(SatelliteLockout::System system) const { return m_systemBoxes[system]; }
   QCheckBox* satelliteBox(SatelliteLockout::System system, int n) const;

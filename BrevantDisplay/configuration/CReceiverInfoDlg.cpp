@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "configuration/CCancelDlg.h"
 #include "configuration/CSelectLogDlg.h"
@@ -84,7 +87,7 @@ CReceiverInfoDlg::CReceiverInfoDlg(MainFrameCore* frame, CBrevantDisplayDoc* doc
 
 CReceiverInfoDlg::~CReceiverInfoDlg() {
   if (m_logger.isLogging()) {
-    m_logger.stop();
+    m_logger.stop(LocalLogger::UnlogAll);
     if (m_document && m_document->logManager()) m_document->logManager()->setMessageHook(nullptr);
     if (m_hooks.loggingChanged) m_hooks.loggingChanged(nullptr);
   }
@@ -184,43 +187,55 @@ void CReceiverInfoDlg::toggleLocalLog() {
   }
   options.intervalCode = LocalLogger::intervalCodeFromText(shown.value(ReceiverSettingsRows::SampleInterval));
   options.splitHours = LocalLogger::splitHoursFromText(shown.value(ReceiverSettingsRows::DataLogSession));
-  hide();
+  // The dialogs of the run are modal over this dialog, which stays open: hiding it would end its own
+  // modal loop under the nested ones and leave the main window blocked once they return.
   bool chosen = false;
   if (m_hooks.selectLogs) {
     chosen = m_hooks.selectLogs(&options.logs, &options.textMode);
   } else {
-    CSelectLogDlg select(parentWidget());
+    CSelectLogDlg select(this);
     chosen = select.exec() == QDialog::Accepted;
     options.logs = select.selectedLogs();
     options.textMode = select.isAscii();
   }
-  if (!chosen) {
-    show();
-    return;
-  }
+  if (!chosen) return;
   const ReceiverIdentification& id = m_document->downloadManager()->identification();
   options.serial = id.serial;
   options.model = id.model.toLatin1();
   options.hardwareCode = id.hardwareCode;
-  if (m_logger.start(options) != LocalLogger::StartResult::Started) {
-    show();
-    return;
-  }
+  const QString titleBefore = m_frame->workPathText();
+  if (m_logger.start(options) != LocalLogger::StartResult::Started) return;
   m_document->logManager()->setMessageHook(&m_logger);
-  m_frame->setWorkPathText(options.folder);
   m_logger.setFileHandler([this](const QString& path) { m_frame->setWorkPathText(path); });
   m_localLog->setText(tr("Stop Logging"));
   if (m_hooks.loggingChanged) m_hooks.loggingChanged(&m_logger);
   // Messages keep being recorded from the receive path while the activity dialog is shown.
+  bool keepLogsOn = false;
   if (m_hooks.showActivity) {
-    m_hooks.showActivity();
+    keepLogsOn = m_hooks.showActivity();
   } else {
-    CCancelDlg activity(tr("Recording to %1").arg(options.folder), parentWidget());
+    CCancelDlg activity(tr("Recording to %1").arg(QDir::toNativeSeparators(options.folder)), this,
+                        [this] { return loggingStatus(); });
     activity.exec();
+    keepLogsOn = activity.keepLogsOn();
   }
-  m_logger.stop();
+  m_logger.setFileHandler({});
+  m_logger.stop(keepLogsOn ? LocalLogger::LeaveLogsOn : LocalLogger::UnlogAll);
   m_document->logManager()->setMessageHook(nullptr);
+  m_frame->setWorkPathText(titleBefore);
   m_localLog->setText(tr("Local Log"));
   if (m_hooks.loggingChanged) m_hooks.loggingChanged(nullptr);
-  show();
+}
+
+QString CReceiverInfoDlg::loggingStatus() const {
+  const QString path = m_logger.currentFile();
+  const qint64 seconds = std::max<qint64>(0, m_logger.elapsedSeconds());
+  const QString elapsed = QStringLiteral("%1:%2:%3")
+                              .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                              .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                              .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  if (path.isEmpty()) return tr("Waiting for the first message; logging for %1").arg(elapsed);
+  const QFileInfo file(path);
+  return tr("File: %1\nSize: %2\nLogging for %3")
+      .arg(file.fileName(), QLocale().formattedDataSize(file.size()), elapsed);
 }

@@ -29,9 +29,10 @@ class CReceiverInfoDlg : public QDialog {
     // Local logging started (the logger) or stopped (nullptr): the frame asks before closing.
     std::function<void(LocalLogger*)> loggingChanged;
     // Dialogs run modally: the log selection (returns false on cancel) and the activity dialog
-    // (returns when it is closed). Empty: the real dialogs.
+    // (returns when it is closed, true when the user chose to leave the receiver's logs on).
+    // Empty: the real dialogs.
     std::function<bool(QStringList* logs, bool* ascii)> selectLogs;
-    std::function<void()> showActivity;
+    std::function<bool()> showActivity;
     // A message for the operator ("Invalid path: ...").
     std::function<void(const QString&)> message;
     IWallClock* wallClock = nullptr;
@@ -51,6 +52,8 @@ class CReceiverInfoDlg : public QDialog {
   void firmwareUpdate();
   void toggleLocalLog();
   bool isLogging() const { return m_logger.isLogging(); }
+  // The activity dialog's status line: the current file, its size and how long logging has run.
+  QString loggingStatus() const;
 
   QTableWidget* table() const { return m_table; }
   QPushButton* localLogButton() const { return m_localLog; }

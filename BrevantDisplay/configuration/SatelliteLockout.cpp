@@ -1,71 +1,46 @@
 #include "SatelliteLockout.h"
 
 namespace {
-const char* const kWords[SatelliteLockout::SystemCount] = {"gps", "bd2", "glonass"};
-}
+const char* const kWords[SatelliteLockout::SystemCount] = {"gps", "bd2", "glonass", "galileo"};
+const char* const kNames[SatelliteLockout::SystemCount] = {"GPS", "BDS", "GLONASS", "GALILEO"};
+constexpr int kNumberBase[SatelliteLockout::SystemCount] = {0, 140, 37, 70};
 
-SatelliteLockout::SatelliteLockout(RawWriter writer) : m_write(std::move(writer)) {
-  for (int s = 0; s < SystemCount; ++s)
-    m_satellites[static_cast<std::size_t>(s)].assign(static_cast<std::size_t>(satelliteCount(static_cast<System>(s))), true);
-  m_system.fill(true);
-}
+ReceiverLockouts::System shared(SatelliteLockout::System system) { return static_cast<ReceiverLockouts::System>(system); }
+}  // namespace
 
-int SatelliteLockout::satelliteCount(System system) {
-  switch (system) {
-    case Gps: return 32;
-    case Bds: return 37;
-    case Glonass: return 24;
-    default: return 0;
-  }
-}
+SatelliteLockout::SatelliteLockout(RawWriter writer, ReceiverLockouts* state)
+    : m_write(std::move(writer)),
+      m_own(state ? nullptr : std::make_unique<ReceiverLockouts>()),
+      m_state(state ? state : m_own.get()) {}
+
+int SatelliteLockout::satelliteCount(System system) { return ReceiverLockouts::satelliteCount(shared(system)); }
 
 QString SatelliteLockout::systemLabel(System system) {
-  switch (system) {
-    case Gps: return QStringLiteral("GPS:");
-    case Bds: return QStringLiteral("BDS:");
-    case Glonass: return QStringLiteral("GLONASS:");
-    default: return {};
-  }
+  return valid(system) ? QString::fromLatin1(kNames[system]) + QLatin1Char(':') : QString();
 }
 
 QString SatelliteLockout::satelliteLabel(System system, int n) {
-  const QString name = systemLabel(system);
-  return name.left(name.size() - 1) + QString::number(n);
+  return valid(system) ? QString::fromLatin1(kNames[system]) + QString::number(n) : QString();
 }
 
-int SatelliteLockout::satelliteNumber(System system, int n) {
-  switch (system) {
-    case Gps: return n;
-    case Bds: return 140 + n;
-    case Glonass: return 37 + n;
-    default: return 0;
-  }
-}
-
-void SatelliteLockout::open() {
-  for (int s = 0; s < SystemCount; ++s) {
-    write(QByteArray("unlockout ") + kWords[s] + "\r\n");
-    m_system[static_cast<std::size_t>(s)] = true;
-    m_satellites[static_cast<std::size_t>(s)].assign(m_satellites[static_cast<std::size_t>(s)].size(), true);
-  }
-}
+int SatelliteLockout::satelliteNumber(System system, int n) { return valid(system) ? kNumberBase[system] + n : 0; }
 
 void SatelliteLockout::setSystemTracked(System system, bool tracked) {
-  if (system < 0 || system >= SystemCount) return;
+  if (!valid(system)) return;
   write(QByteArray(tracked ? "unlockout " : "lockout ") + kWords[system] + "\r\n");
-  m_system[system] = tracked;
-  m_satellites[system].assign(m_satellites[system].size(), tracked);
+  m_state->setSystemLocked(shared(system), !tracked);
 }
 
 void SatelliteLockout::setSatelliteTracked(System system, int n, bool tracked) {
-  if (system < 0 || system >= SystemCount || n < 1 || n > satelliteCount(system)) return;
+  if (!valid(system) || n < 1 || n > satelliteCount(system)) return;
   write(QByteArray(tracked ? "unlockout " : "lockout ") + QByteArray::number(satelliteNumber(system, n)) + "\r\n");
-  m_satellites[system][static_cast<std::size_t>(n - 1)] = tracked;
+  m_state->setSatelliteLocked(shared(system), n, !tracked);
 }
 
+bool SatelliteLockout::systemTracked(System system) const { return valid(system) && !m_state->systemLocked(shared(system)); }
+
 bool SatelliteLockout::satelliteTracked(System system, int n) const {
-  if (system < 0 || system >= SystemCount || n < 1 || n > satelliteCount(system)) return false;
-  return m_satellites[system][static_cast<std::size_t>(n - 1)];
+  return valid(system) && n >= 1 && n <= satelliteCount(system) && !m_state->satelliteLocked(shared(system), n);
 }
 
 void SatelliteLockout::write(const QByteArray& line) {

@@ -1,39 +1,42 @@
 #pragma once
 // The satellite lockout dialog's state and commands, without widgets: a box per system and per
-// satellite, checked meaning tracked. Opening tracks everything ("unlockout gps", "unlockout bd2",
-// "unlockout glonass"); a system box sends "lockout"/"unlockout" for the system and sets all of its
-// satellite boxes without further commands; a satellite box sends "lockout %d"/"unlockout %d" with
-// the satellite number (GPS n, BDS 140 + n, GLONASS slot 37 + n). Commands are raw text lines.
+// satellite, checked meaning tracked. The boxes show the lock-outs the program knows (the shared
+// ReceiverLockouts); opening sends nothing. A system box sends "lockout"/"unlockout" for the system
+// and sets all of its satellite boxes without further commands; a satellite box sends
+// "lockout %d"/"unlockout %d" with the satellite number (GPS n, BDS 140 + n, GLONASS slot 37 + n,
+// Galileo 70 + n). Commands are raw text lines.
 #include <QByteArray>
 #include <QString>
-#include <array>
 #include <functional>
-#include <vector>
+#include <memory>
+
+#include "ReceiverLockouts.h"
 
 class SatelliteLockout {
  public:
-  enum System { Gps, Bds, Glonass, SystemCount };
+  enum System { Gps = ReceiverLockouts::Gps, Bds = ReceiverLockouts::Bds, Glonass = ReceiverLockouts::Glonass,
+                Galileo = ReceiverLockouts::Galileo, SystemCount = ReceiverLockouts::SystemCount };
   using RawWriter = std::function<bool(const QByteArray&)>;
 
-  explicit SatelliteLockout(RawWriter writer);
+  // state: the program's lock-out state (nullptr: one of this object's own, all tracked).
+  explicit SatelliteLockout(RawWriter writer, ReceiverLockouts* state = nullptr);
 
-  static int satelliteCount(System system);  // 32, 37, 24
-  static QString systemLabel(System system);  // "GPS:", "BDS:", "GLONASS:"
-  static QString satelliteLabel(System system, int n);  // "GPS1", "BDS5", "GLONASS24"
-  // The receiver's satellite number: GPS n, BDS 140 + n, GLONASS 37 + n.
+  static int satelliteCount(System system);  // 32, 37, 24, 36
+  static QString systemLabel(System system);  // "GPS:", "BDS:", "GLONASS:", "GALILEO:"
+  static QString satelliteLabel(System system, int n);  // "GPS1", "BDS5", "GLONASS24", "GALILEO3"
+  // The receiver's satellite number: GPS n, BDS 140 + n, GLONASS 37 + n, Galileo 70 + n.
   static int satelliteNumber(System system, int n);
 
-  // Sends the three "unlockout" lines and checks every box.
-  void open();
   void setSystemTracked(System system, bool tracked);
   void setSatelliteTracked(System system, int n, bool tracked);
-  bool systemTracked(System system) const { return m_system[system]; }
+  bool systemTracked(System system) const;
   bool satelliteTracked(System system, int n) const;
 
  private:
   void write(const QByteArray& line);
+  static bool valid(System system) { return system >= 0 && system < SystemCount; }
 
   RawWriter m_write;
-  std::array<bool, SystemCount> m_system{};
-  std::array<std::vector<bool>, SystemCount> m_satellites;
+  std::unique_ptr<ReceiverLockouts> m_own;
+  ReceiverLockouts* m_state;
 };

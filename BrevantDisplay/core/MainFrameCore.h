@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ReceiverLockouts.h"
 #include "core/IDocumentHost.h"
 #include "corrections/GgaUploadBuffer.h"
 #include "links/BaudDetectAnswer.h"
@@ -91,6 +92,8 @@ class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocume
   void setWorkPathText(const QString& text);
   const QString& deviceText() const { return m_deviceText; }
   const QString& workPathText() const { return m_workPathText; }
+  // The lock-outs sent to the receiver this session (sky pane menu and lockout dialog).
+  ReceiverLockouts& lockouts() { return m_lockouts; }
   QString windowTitle() const;
   const QString& statusText() const { return m_statusText; }
   void setStatusText(const QString& text) override;
@@ -153,6 +156,7 @@ class MainFrameCore : public IReceiverWriter, public IStatusSink, public IDocume
   std::vector<IReceivedStreamListener*> m_streamListeners;
   QString m_deviceText;
   QString m_workPathText;
+  ReceiverLockouts m_lockouts;
   QString m_statusText;
   QString m_workFolder;
 };

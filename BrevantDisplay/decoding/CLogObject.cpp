@@ -80,7 +80,7 @@ constexpr std::array<NameRow, 58> kNames{{
     {792, "GLORAWEPHEMB"}, {856, "RTCM1007B"},
     {857, "RTCM1008B"},   {898, "RTCM1010B"},
     {911, "SATMSGB"},     {971, "HEADINGA"},
-    {999, "RTCM1033B"},   {1122, "GALEPHEMERIS"},
+    {999, "RTCM1033B"},   {1122, "GALEPHEMERIS/GALRAWEPHEMB"},
 }};
 
 constexpr bool sortedById() {

@@ -46,6 +46,7 @@ CTrackManager* MonitoringPanes::state() const {
 }
 
 MonitoringPanes::MonitoringPanes(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+  m_lockout.setState(&frame->lockouts());
   m_lockout.setWriter([this](const QByteArray& text) {
     if (!m_frame->isConnected()) return false;
     return m_frame->writeRaw(reinterpret_cast<const std::uint8_t*>(text.constData()), int(text.size()));

@@ -32,7 +32,7 @@ void install(CMainFrame* frame) {
         [frame](const QByteArray& text) {
           return frame->writeRaw(reinterpret_cast<const std::uint8_t*>(text.constData()), static_cast<int>(text.size()));
         },
-        frame);
+        &frame->lockouts(), frame);
     dialog.exec();
   });
 }

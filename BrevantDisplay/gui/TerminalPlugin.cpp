@@ -7,7 +7,9 @@
 
 void TerminalPlugin::install(CMainFrame* frame) {
   frame->registerViewKind(CTermView::kViewKind, [](CBrevantDisplayDoc* doc) { return new CTermView(doc); });
-  frame->setTerminalDialog(new CSendMsgDlg(frame, frame));
+  auto* terminal = new CSendMsgDlg(frame, frame);
+  terminal->setSettingsScope(frame->settings().scope());
+  frame->setTerminalDialog(terminal);
   frame->setCommandHandler(CMainFrame::CmdWorkMode, [frame] {
     // The frame has made the terminal view the active view; a work mode starts on an empty one.
     if (auto* view = qobject_cast<CTermView*>(frame->openViewKind(CTermView::kViewKind))) view->clearText();

@@ -161,6 +161,10 @@
         <source>Local Log</source>
         <translation>本地记录</translation>
     </message>
+    <message>
+        <source>Leave the logs on in the receiver after stopping</source>
+        <translation>停止后接收机保持输出这些日志</translation>
+    </message>
 </context>
 <context>
     <name>CCommandDlg</name>
@@ -171,6 +175,14 @@
     <message>
         <source>Send File(*.txt *.bin)</source>
         <translation>发送文件(*.txt *.bin)</translation>
+    </message>
+    <message>
+        <source>Append CR LF</source>
+        <translation>追加回车换行</translation>
+    </message>
+    <message>
+        <source>Ends a text command without a line end with CR LF</source>
+        <translation>文本命令末尾没有换行时追加回车换行</translation>
     </message>
 </context>
 <context>
@@ -313,6 +325,26 @@
     <message>
         <source>File Download</source>
         <translation>文件下载</translation>
+    </message>
+    <message>
+        <source>Convert to RINEX</source>
+        <translation>转换为RINEX</translation>
+    </message>
+    <message>
+        <source>(no station data)</source>
+        <translation>（无测站信息）</translation>
+    </message>
+    <message>
+        <source>RINEX files in %1</source>
+        <translation>RINEX文件在 %1</translation>
+    </message>
+    <message>
+        <source>Completed: %1</source>
+        <translation>完成：%1</translation>
+    </message>
+    <message>
+        <source>Not converted</source>
+        <translation>未转换</translation>
     </message>
 </context>
 <context>
@@ -1251,6 +1283,18 @@ Utility for surveying-grade GNSS receivers.</source>
     <message>
         <source>Recording to %1</source>
         <translation>正在记录到 %1</translation>
+    </message>
+    <message>
+        <source>Waiting for the first message; logging for %1</source>
+        <translation>等待第一条报文；已记录 %1</translation>
+    </message>
+    <message>
+        <source>File: %1
+Size: %2
+Logging for %3</source>
+        <translation>文件：%1
+大小：%2
+已记录 %3</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+#include <algorithm>
 #include <QHeaderView>
 #include <QMenu>
 #include <QToolBar>
@@ -16,6 +23,8 @@
 #include "memory/CFileMapDlg.h"
 #include "memory/CStationInfoDlg.h"
 #include "memory/FileDownloader.h"
+#include "rinex/LocalFileConversion.h"
+#include "rinex/XRinex.h"
 
 namespace {
 const struct {
@@ -37,7 +46,8 @@ CDataView::CDataView(CBrevantDisplayDoc* document, QWidget* parent)
   auto* bar = new QToolBar(this);
   const struct { int command; const char* text; } commands[] = {
       {CmdRefresh, QT_TR_NOOP("Get File List")}, {CmdMemoryMap, QT_TR_NOOP("Memory")}, {CmdDownload, QT_TR_NOOP("Download")}, {CmdResume, QT_TR_NOOP("Resume")},
-      {CmdStop, QT_TR_NOOP("Stop Download")},       {CmdDelete, QT_TR_NOOP("Delete")},   {CmdEdit, QT_TR_NOOP("Edit")}};
+      {CmdStop, QT_TR_NOOP("Stop Download")},       {CmdDelete, QT_TR_NOOP("Delete")},   {CmdEdit, QT_TR_NOOP("Edit")},
+      {CmdConvertRinex, QT_TR_NOOP("Convert to RINEX")}};
   for (const auto& c : commands) {
     auto* a = new QAction(tr(c.text), this);
     a->setData(c.command);
@@ -77,6 +87,9 @@ CDataView::CDataView(CBrevantDisplayDoc* document, QWidget* parent)
     menu.exec(m_table->viewport()->mapToGlobal(at));
   });
   connect(m_table, &QTableWidget::itemSelectionChanged, this, &CDataView::updateCommandStates);
+  connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    if (column == kStatusColumn) openFolderOfRow(row);
+  });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -133,6 +146,10 @@ void CDataView::updateCommandStates() {
       if (const CZhdFile* file = f->directory().find(id))
         downloadable = downloadable || (file->hasStationData && file->status != CZhdFile::CannotDownload &&
                                         (file->status < CZhdFile::Waiting || file->status > CZhdFile::Downloading));
+  bool saved = false;
+  if (FileDownloader* f = files())
+    for (std::uint32_t id : selectedIds())
+      if (const CZhdFile* file = f->directory().find(id)) saved = saved || !savedPath(*file).isEmpty();
   const MainFrameCore* frame = m_document ? m_document->frame() : nullptr;
   const bool tcp = frame && frame->connectionType() == MainFrameCore::Tcp;
   for (QAction* a : m_actions) {
@@ -140,6 +157,7 @@ void CDataView::updateCommandStates() {
     bool enabled = c == CmdRefresh || open;
     if (c == CmdDownload) enabled = open && downloadable;
     if (c == CmdResume) enabled = open && downloadable && tcp;
+    if (c == CmdConvertRinex) enabled = saved;
     a->setEnabled(enabled);
   }
 }
@@ -155,6 +173,7 @@ void CDataView::run(int command) {
     case CmdStop: f->stop(selectedIds()); break;
     case CmdDelete: deleteSelected(); break;
     case CmdEdit: editSelected(); break;
+    case CmdConvertRinex: convertSelected(); break;
     default: break;
   }
   updateCommandStates();
@@ -210,16 +229,20 @@ void CDataView::refill() {
     const int row = m_table->rowCount();
     m_table->insertRow(row);
     m_rowIds.push_back(file.id);
-    const QString cells[8] = {file.displayName(),
+    // A file without station data has no name of its own: the list says so instead of an empty cell.
+    const QString name = file.hasStationData ? file.displayName() : tr("(no station data)");
+    const QString cells[8] = {name,
                               file.startText(),
                               file.endText(),
                               CZhdFile::sizeText(file.size),
                               file.hasStationData ? file.stationName : QString(),
                               QString::asprintf("%.3lf", file.antennaHeightMetres()),
                               file.model,
-                              file.statusText()};
+                              statusCellText(file)};
     for (int c = 0; c < 8; ++c) m_table->setItem(row, c, new QTableWidgetItem(cells[c]));
+    m_table->item(row, kStatusColumn)->setToolTip(cells[kStatusColumn]);
   }
+  fitColumns();
   if (m_map) m_map->refresh();
   updateCommandStates();
 }
@@ -229,7 +252,85 @@ void CDataView::updateStatuses() {
   if (!f) return;
   for (int row = 0; row < static_cast<int>(m_rowIds.size()); ++row)
     if (const CZhdFile* file = f->directory().find(m_rowIds[static_cast<std::size_t>(row)]))
-      if (QTableWidgetItem* item = m_table->item(row, kStatusColumn)) item->setText(file->statusText());
+      if (QTableWidgetItem* item = m_table->item(row, kStatusColumn)) {
+        item->setText(statusCellText(*file));
+        item->setToolTip(item->text());
+      }
+  fitColumns();
+}
+
+void CDataView::fitColumns() {
+  // Names, times and statuses show in full: a column is never narrower than its text.
+  for (int c = 0; c < m_table->columnCount(); ++c) {
+    m_table->resizeColumnToContents(c);
+    m_table->setColumnWidth(c, std::max(kColumns[c].width, m_table->columnWidth(c)));
+  }
+}
+
+QString CDataView::savedPath(const CZhdFile& file) const {
+  FileDownloader* f = files();
+  if (!f || (file.status != CZhdFile::Completed && file.status != CZhdFile::Downloaded)) return {};
+  const QString path = f->targetPath(file);
+  return QFileInfo::exists(path) ? path : QString();
+}
+
+QString CDataView::statusCellText(const CZhdFile& file) const {
+  const auto converted = m_rinexFolders.find(file.id);
+  if (converted != m_rinexFolders.end()) return tr("RINEX files in %1").arg(QDir::toNativeSeparators(converted->second));
+  if (file.status == CZhdFile::Completed && file.statusOverride.isEmpty()) {
+    const QString path = savedPath(file);
+    if (!path.isEmpty()) return tr("Completed: %1").arg(QDir::toNativeSeparators(path));
+  }
+  return file.statusText();
+}
+
+void CDataView::openFolderOfRow(int row) {
+  FileDownloader* f = files();
+  if (!f || row < 0 || row >= static_cast<int>(m_rowIds.size())) return;
+  const CZhdFile* file = f->directory().find(m_rowIds[static_cast<std::size_t>(row)]);
+  if (!file) return;
+  const auto converted = m_rinexFolders.find(file->id);
+  const QString folder = converted != m_rinexFolders.end() ? converted->second : QFileInfo(savedPath(*file)).absolutePath();
+  if (converted == m_rinexFolders.end() && savedPath(*file).isEmpty()) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+int CDataView::convertSelected() {
+  FileDownloader* f = files();
+  if (!f) return 0;
+  std::vector<std::uint32_t> ids;
+  std::vector<LocalFileConversion::Row> rows;
+  for (std::uint32_t id : selectedIds())
+    if (const CZhdFile* file = f->directory().find(id)) {
+      const QString path = savedPath(*file);
+      if (path.isEmpty()) continue;
+      ids.push_back(id);
+      rows.push_back({path, QString(), QString()});
+    }
+  if (rows.empty()) return 0;
+  // The conversion of the local file view and of melvane-convert, with the stored RINEX settings.
+  XRinex rinex(QCoreApplication::applicationDirPath());
+  LocalFileConversion conversion(rinex, nullptr,
+                                 [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+  const QString problem = conversion.settingsProblem();
+  if (!problem.isEmpty()) {
+    QMessageBox::warning(this, caption(), problem);
+    return 0;
+  }
+  setEnabled(false);
+  const std::vector<LocalFileConversion::RowResult> results = conversion.convert(rows);
+  setEnabled(true);
+  int converted = 0;
+  for (std::size_t i = 0; i < results.size() && i < ids.size(); ++i) {
+    if (results[i].converted && !results[i].outputs.empty()) {
+      ++converted;
+      m_rinexFolders[ids[i]] = QFileInfo(QString::fromStdString(results[i].outputs.front())).absolutePath();
+    } else if (CZhdFile* file = f->directory().find(ids[i])) {
+      file->statusOverride = results[i].error.isEmpty() ? tr("Not converted") : results[i].error;
+    }
+  }
+  updateStatuses();
+  return converted;
 }
 
 void CDataView::onUpdate(int hint, CMyObject*) {

@@ -5,6 +5,7 @@
 #include <QTableWidget>
 #include <QWidget>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "IDocumentView.h"
@@ -12,6 +13,7 @@
 class CBrevantDisplayDoc;
 class CFileDownloadDlg;
 class CFileMapDlg;
+struct CZhdFile;
 class FileDownloader;
 class QAction;
 class QComboBox;
@@ -22,7 +24,7 @@ class CDataView : public QWidget, public IDocumentView {
   static constexpr int kViewKind = 19;
   enum Command {
     CmdRefresh = 32775, CmdMemoryMap = 32783, CmdDownload = 32876, CmdResume = 32902,
-    CmdStop = 32888, CmdDelete = 32776, CmdEdit = 32777,
+    CmdStop = 32888, CmdDelete = 32776, CmdEdit = 32777, CmdConvertRinex = 32809,
   };
 
   explicit CDataView(CBrevantDisplayDoc* document, QWidget* parent = nullptr);
@@ -36,6 +38,13 @@ class CDataView : public QWidget, public IDocumentView {
   std::vector<std::uint32_t> selectedIds() const;
   CFileDownloadDlg* progressDialog() const { return m_progress; }
   void updateCommandStates();
+  // The status column's text of a file: what the list says, "Completed" with the saved file's
+  // path, and after a conversion where the RINEX files went.
+  QString statusCellText(const CZhdFile& file) const;
+  // Converts the selected downloaded files to RINEX with the program's conversion; answers how many.
+  int convertSelected();
+  // A click on a status cell of a saved file opens the file's folder.
+  void openFolderOfRow(int row);
   static QString caption() { return tr("File Download"); }
 
  private:
@@ -46,6 +55,9 @@ class CDataView : public QWidget, public IDocumentView {
   void editSelected();
   void openMemoryMap();
   bool linkOpen() const;
+  // The local copy of a downloaded file; empty when there is none.
+  QString savedPath(const CZhdFile& file) const;
+  void fitColumns();
 
   CBrevantDisplayDoc* m_document;
   QTableWidget* m_table;
@@ -54,4 +66,6 @@ class CDataView : public QWidget, public IDocumentView {
   CFileMapDlg* m_map = nullptr;
   std::vector<std::uint32_t> m_rowIds;
   std::vector<QAction*> m_actions;
+  // Where each converted file's RINEX files went, by file id.
+  std::map<std::uint32_t, QString> m_rinexFolders;
 };

@@ -46,6 +46,7 @@ QString CZhdFile::downloadFileName(int downloadFormat) const {
 QString CZhdFile::statusText() const {
   if (!statusOverride.isEmpty()) return statusOverride;
   switch (status) {
+    case NotQueued: return {};
     case Canceled: return tr("Canceled");
     case CannotDownload: return tr("Can't be downloaded");
     case Downloaded:

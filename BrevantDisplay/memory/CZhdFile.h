@@ -10,6 +10,7 @@ struct CZhdFile {
 
  public:
   enum Status {
+    NotQueued = -1,  // listed, never asked for: no status text
     Canceled = 0,
     CannotDownload = 1,
     Downloaded = 2,
@@ -31,7 +32,7 @@ struct CZhdFile {
   QString model;
   bool deleted = false;
   bool damaged = false;        // an entry claimed more pages than a block holds
-  int status = Canceled;
+  int status = NotQueued;
   std::int64_t downloaded = 0; // progress; for Downloaded the size of the local file
   QString statusOverride;      // a text that replaces the status text ("Delete 00000001.cnb")
 

@@ -110,6 +110,7 @@ LocalLogger::StartResult LocalLogger::start(const Options& options) {
   if (options.logs.isEmpty()) return StartResult::NoLogs;
   m_options = options;
   const QDateTime now = m_clock->now();
+  m_startedAt = now;
   m_dayNumber = dayMarker(now.date());
   m_periodIndex = now.time().hour();
   m_currentPath.clear();
@@ -126,13 +127,17 @@ LocalLogger::StartResult LocalLogger::start(const Options& options) {
   return StartResult::Started;
 }
 
-void LocalLogger::stop() {
+void LocalLogger::stop(StopMode mode) {
   if (!m_logging) return;
   m_logging = false;
-  if (m_write) {
+  if (m_write && mode == UnlogAll) {
     m_write(QByteArray(kInterfaceModeText));
     m_write(m_unlogText);
   }
+}
+
+qint64 LocalLogger::elapsedSeconds() const {
+  return m_logging && m_startedAt.isValid() ? m_startedAt.secsTo(m_clock->now()) : 0;
 }
 
 void LocalLogger::onMessage(CLogObject* message) {

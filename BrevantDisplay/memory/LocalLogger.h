@@ -11,6 +11,7 @@
 // the extension.
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -43,8 +44,10 @@ class LocalLogger : public IMessageHook {
 
   // Sends the interface-mode text and the log commands; nothing is sent unless it returns Started.
   StartResult start(const Options& options);
-  // Sends the interface-mode text and the unlog commands.
-  void stop();
+  enum StopMode { UnlogAll, LeaveLogsOn };
+  // Ends the run. UnlogAll sends the interface-mode text and the unlog commands for every log the
+  // run turned on; LeaveLogsOn sends nothing, so the receiver keeps its output.
+  void stop(StopMode mode = UnlogAll);
   bool isLogging() const { return m_logging; }
 
   void onMessage(CLogObject* message) override;
@@ -58,6 +61,8 @@ class LocalLogger : public IMessageHook {
   // Every file this run created, in creation order.
   const QStringList& runFiles() const { return m_runFiles; }
   int periodIndex() const { return m_periodIndex; }
+  // Seconds since the run started (by the logger's clock); 0 when idle.
+  qint64 elapsedSeconds() const;
   int dayNumber() const { return m_dayNumber; }
   // The full path of the file a message went to (the title shows it).
   void setFileHandler(std::function<void(const QString&)> handler) { m_onFile = std::move(handler); }
@@ -87,6 +92,7 @@ class LocalLogger : public IMessageHook {
   IWallClock* m_clock;
   Options m_options;
   bool m_logging = false;
+  QDateTime m_startedAt;
   int m_periodIndex = 0;
   int m_dayNumber = 0;
   QByteArray m_logText;

@@ -1,6 +1,12 @@
 #include "SystemLockout.h"
 
-bool SystemLockout::isLocked(int system) const { return system >= 1 && system <= 4 && m_locked[std::size_t(system - 1)]; }
+ReceiverLockouts::System SystemLockout::shared(int system) {
+  static const ReceiverLockouts::System systems[] = {ReceiverLockouts::Gps, ReceiverLockouts::Glonass, ReceiverLockouts::Bds,
+                                                     ReceiverLockouts::Galileo};
+  return systems[system - 1];
+}
+
+bool SystemLockout::isLocked(int system) const { return system >= 1 && system <= 4 && m_state->systemLocked(shared(system)); }
 
 QByteArray SystemLockout::commandText(int system, bool lock) {
   static const char* const names[] = {"gps", "glonass", "bd2", "galileo"};
@@ -10,10 +16,10 @@ QByteArray SystemLockout::commandText(int system, bool lock) {
 
 QByteArray SystemLockout::toggle(int system, bool send) {
   if (system < 1 || system > 4) return {};
-  bool& flag = m_locked[std::size_t(system - 1)];
-  flag = !flag;
+  const bool locked = !m_state->systemLocked(shared(system));
+  m_state->setSystemLocked(shared(system), locked);
   if (!send) return {};
-  const QByteArray text = commandText(system, flag);
+  const QByteArray text = commandText(system, locked);
   if (m_writer) m_writer(text);
   return text;
 }

@@ -293,7 +293,10 @@ bool RawInputReader::decodeRange(const FrameView& frame) {
   }
   // Not accepted: a frame with a bad CRC was never a frame, and the search goes on inside it.
   if (result != 1 && m_frames) m_frames->giveBackIfBad();
-  return result == 1 && timeStatusFine(frame[13]);
+  // A secondary antenna's ranges (the header's measurement source, message type bits 0-4, not 0)
+  // belong to another point: the observation file holds the primary antenna's epochs only.
+  const bool primaryAntenna = (frame[6] & 0x1F) == 0;
+  return result == 1 && timeStatusFine(frame[13]) && primaryAntenna;
 }
 
 // Handles one frame; answers the record code it stands for (or -1 for a frame that is passed over).

@@ -13,6 +13,10 @@ class CCommandDlg : public QWidget {
   void setText(const QString& text);
   bool hex() const;
   void setHex(bool hex);
+  // "Append CR LF": text commands get a line end when they have none (on by default).
+  bool appendLineEnd() const;
+  void setAppendLineEnd(bool append);
+  QCheckBox* appendLineEndBox() const { return m_appendLineEnd; }
   // Replaces the command text with a file's first bytes (hex or text by the box).
   bool importFile(const QString& path);
   QPlainTextEdit* editor() const { return m_edit; }
@@ -20,4 +24,5 @@ class CCommandDlg : public QWidget {
  private:
   QPlainTextEdit* m_edit;
   QCheckBox* m_hex;
+  QCheckBox* m_appendLineEnd;
 };

@@ -66,9 +66,19 @@ CSendMsgDlg::~CSendMsgDlg() = default;
 void CSendMsgDlg::readData() {
   m_sender->setCommandText(m_command->text());
   m_sender->setHex(m_command->hex());
+  m_sender->setAppendLineEnd(m_command->appendLineEnd());
   m_sender->setInterval(m_interval->value());
   m_sender->setFilePath(m_file->path());
   m_sender->setBytesPerSend(m_file->bytesPerSend());
+}
+
+void CSendMsgDlg::setSettingsScope(const AppSettings::Scope& scope) {
+  // Unset reads as on: the receiver ignores a command until its line end.
+  m_command->setAppendLineEnd(AppSettings(scope).readString(kAppendCrLfSetting) != QStringLiteral("0"));
+  disconnect(m_command->appendLineEndBox(), &QCheckBox::toggled, this, nullptr);
+  connect(m_command->appendLineEndBox(), &QCheckBox::toggled, this, [scope](bool on) {
+    AppSettings(scope).writeString(kAppendCrLfSetting, on ? QStringLiteral("1") : QStringLiteral("0"));
+  });
 }
 
 void CSendMsgDlg::send() {

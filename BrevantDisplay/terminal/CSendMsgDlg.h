@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <memory>
 
+#include "AppSettings.h"
 #include "terminal/TerminalSender.h"
 
 class CCommandDlg;
@@ -31,6 +32,9 @@ class CSendMsgDlg : public QDialog {
   QLabel* statusLine() const { return m_status; }
   // The Send button.
   void send();
+  // Where the "Append CR LF" choice is kept: read now, written whenever the box changes.
+  void setSettingsScope(const AppSettings::Scope& scope);
+  static constexpr const char* kAppendCrLfSetting = "CommandAppendCrLf";
 
  protected:
   void showEvent(QShowEvent* event) override;

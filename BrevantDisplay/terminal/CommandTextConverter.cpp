@@ -11,6 +11,12 @@ QByteArray CommandTextConverter::textBytes(const QString& text) {
   return out.left(kMaxTextBytes);
 }
 
+QByteArray CommandTextConverter::commandBytes(const QString& text, bool hex, bool appendLineEnd) {
+  QByteArray bytes = toBytes(text, hex);
+  if (!hex && appendLineEnd && !bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
+  return bytes;
+}
+
 namespace {
 int hexDigit(QChar c) {
   const char16_t u = c.unicode();

@@ -38,7 +38,7 @@ void TerminalSender::sendPressed() {
 
 void TerminalSender::sendOnce() {
   if (m_text.isEmpty()) return;
-  const QByteArray bytes = CommandTextConverter::toBytes(m_text, m_hex);
+  const QByteArray bytes = CommandTextConverter::commandBytes(m_text, m_hex, m_appendLineEnd);
   if (bytes.isEmpty() || !m_send || !m_send(bytes)) return;
   m_status = QStringLiteral("Send %1 bytes.").arg(bytes.size());
   changed();
@@ -64,7 +64,7 @@ void TerminalSender::tick() {
 
 void TerminalSender::periodicSend() {
   if (!m_text.isEmpty()) {
-    const QByteArray bytes = CommandTextConverter::toBytes(m_text, m_hex);
+    const QByteArray bytes = CommandTextConverter::commandBytes(m_text, m_hex, m_appendLineEnd);
     if (!bytes.isEmpty() && m_send && m_send(bytes)) {
       ++m_counter;
       m_status = tr("Sent %1, length: %2").arg(m_counter).arg(bytes.size());

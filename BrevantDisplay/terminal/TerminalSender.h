@@ -29,6 +29,9 @@ class TerminalSender {
   const QString& commandText() const { return m_text; }
   void setHex(bool hex) { m_hex = hex; }
   bool hex() const { return m_hex; }
+  // Text mode: CR LF after a command that does not end in a line end (on unless turned off).
+  void setAppendLineEnd(bool append) { m_appendLineEnd = append; }
+  bool appendLineEnd() const { return m_appendLineEnd; }
   // The interval edit accepts 20 .. 2,000,000 ms; out-of-range input is refused (false).
   bool setInterval(int ms);
   int interval() const { return m_interval; }
@@ -65,6 +68,7 @@ class TerminalSender {
   Page m_page = CommandPage;
   QString m_text = QStringLiteral("log version\r\n");
   bool m_hex = false;
+  bool m_appendLineEnd = true;
   int m_interval = 1000;
   bool m_periodic = false;
   unsigned long m_counter = 0;

@@ -6,7 +6,9 @@
 
 #include "SimSession.h"
 #include "configuration/LogSelection.h"
+#include "ReceiverLockouts.h"
 #include "configuration/SatelliteLockout.h"
+#include "panes/SystemLockout.h"
 #include "decoding/CTrackManager.h"
 
 namespace {
@@ -17,9 +19,7 @@ TEST(SatelliteLockout, CommandsAndBoxStates) {
     sent.push_back(t);
     return true;
   });
-  lockout.open();
-  EXPECT_EQ(sent, (std::vector<QByteArray>{"unlockout gps\r\n", "unlockout bd2\r\n", "unlockout glonass\r\n"}));
-  sent.clear();
+  EXPECT_TRUE(sent.empty()) << "making the state sends nothing";
   lockout.setSatelliteTracked(SatelliteLockout::Bds, 5, false);
   lockout.setSatelliteTracked(SatelliteLockout::Glonass, 1, false);
   lockout.setSatelliteTracked(SatelliteLockout::Gps, 32, false);
@@ -37,6 +37,41 @@ TEST(SatelliteLockout, CommandsAndBoxStates) {
   EXPECT_EQ(SatelliteLockout::satelliteLabel(SatelliteLockout::Glonass, 24), "GLONASS24");
   EXPECT_EQ(SatelliteLockout::satelliteNumber(SatelliteLockout::Bds, 37), 177);
   EXPECT_EQ(SatelliteLockout::satelliteNumber(SatelliteLockout::Glonass, 24), 61);
+  EXPECT_EQ(SatelliteLockout::satelliteNumber(SatelliteLockout::Galileo, 36), 106);
+  EXPECT_EQ(SatelliteLockout::satelliteLabel(SatelliteLockout::Galileo, 3), "GALILEO3");
+  sent.clear();
+  lockout.setSatelliteTracked(SatelliteLockout::Galileo, 11, false);
+  lockout.setSystemTracked(SatelliteLockout::Galileo, false);
+  EXPECT_EQ(sent, (std::vector<QByteArray>{"lockout 81\r\n", "lockout galileo\r\n"}));
+}
+
+// The sky pane's system switches and the lockout dialog keep one state: what one locked out, the
+// other shows, and a new dialog on the state sends nothing and undoes nothing.
+TEST(SatelliteLockout, OneStateForThePaneAndTheDialog) {
+  ReceiverLockouts state;
+  std::vector<QByteArray> sent;
+  const auto writer = [&](const QByteArray& t) {
+    sent.push_back(t);
+    return true;
+  };
+  SystemLockout pane;
+  pane.setState(&state);
+  pane.setWriter(writer);
+  pane.toggle(4);  // Galileo from the sky menu
+  {
+    SatelliteLockout dialog(writer, &state);
+    EXPECT_FALSE(dialog.systemTracked(SatelliteLockout::Galileo));
+    EXPECT_FALSE(dialog.satelliteTracked(SatelliteLockout::Galileo, 5));
+    dialog.setSystemTracked(SatelliteLockout::Gps, false);
+    dialog.setSatelliteTracked(SatelliteLockout::Bds, 7, false);
+  }
+  SatelliteLockout reopened(writer, &state);
+  EXPECT_FALSE(reopened.systemTracked(SatelliteLockout::Gps));
+  EXPECT_FALSE(reopened.satelliteTracked(SatelliteLockout::Bds, 7));
+  EXPECT_TRUE(reopened.satelliteTracked(SatelliteLockout::Bds, 8));
+  EXPECT_TRUE(pane.isLocked(1));   // GPS locked by the dialog shows in the pane
+  EXPECT_FALSE(pane.isLocked(3));  // BDS as a system stays tracked
+  EXPECT_EQ(sent, (std::vector<QByteArray>{"lockout galileo\r\n", "lockout gps\r\n", "lockout 147\r\n"}));
 }
 
 // Satellite numbers tracked in the receiver state (from the satellite messages).
@@ -58,7 +93,6 @@ TEST(SatelliteLockoutAgainstSimulator, ChoicesChangeWhatTheReceiverTracks) {
     EXPECT_TRUE(pumpUntil([&] { return satelliteMessages() >= n + 2; }, 10000));
     return tracked(*s.doc.trackManager());
   };
-  lockout.open();
   const std::set<int> all = after();
   auto of = [](const std::set<int>& set, int from, int to) {
     return std::count_if(set.begin(), set.end(), [&](int c) { return c >= from && c <= to; });

@@ -363,7 +363,7 @@ TEST(MessageNames, TableAndUnknownIdentifiers) {
       {0, "UNKNOWN"},  {37, "VERSIONB"},  {71, "GPSEPHEMB/BD2EPHEMB"},
       {87, "GPYMB"},   {140, "RANGECMPB/RANGECMP2B/RANGECMPSLAVEB"}, {229, "PTNLPJK"},
       {259, "GPGGARTK"}, {318, "SOURCELIST"}, {911, "SATMSGB"}, {971, "HEADINGA"},
-      {1122, "GALEPHEMERIS"}, {287, "UNKOWN"}, {1, "UNKOWN"}, {65535, "UNKOWN"},
+      {1122, "GALEPHEMERIS/GALRAWEPHEMB"}, {287, "UNKOWN"}, {1, "UNKOWN"}, {65535, "UNKOWN"},
   };
   for (const Case& c : cases) EXPECT_STREQ(CLogObject::messageName(c.id), c.name) << c.id;
   int named = 0;

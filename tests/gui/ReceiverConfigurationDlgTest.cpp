@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -138,6 +140,7 @@ TEST_F(ConfigurationWindows, ConfigurationDialogShowsTheAnswerAndAppliesEdits) {
 
 TEST_F(ConfigurationWindows, LocalLoggingFromTheConfigurationDialog) {
   bool activityShown = false;
+  bool leaveOn = false;
   LocalLogger* running = nullptr;
   CReceiverInfoDlg::Hooks hooks;
   hooks.wallClock = &wall;
@@ -167,13 +170,23 @@ TEST_F(ConfigurationWindows, LocalLoggingFromTheConfigurationDialog) {
     }
     for (int k = 0; k < 4; ++k) m += static_cast<char>(crc >> (8 * k));
     receive(m);
+    // The title names the file while logging; the status line its name and size.
+    const QString file = QFileInfo(self->isLogging() ? running->currentFile() : QString()).fileName();
+    EXPECT_TRUE(file.startsWith("204517347k")) << qPrintable(file);
+    EXPECT_TRUE(frame.windowTitle().endsWith(file)) << qPrintable(frame.windowTitle());
+    const QString status = self->loggingStatus();
+    EXPECT_TRUE(status.contains(file)) << qPrintable(status);
+    EXPECT_TRUE(status.contains(QLocale().formattedDataSize(RawFileBanner::kSize + 28 + 44 + 4))) << qPrintable(status);
+    return leaveOn;
   };
   CReceiverInfoDlg dialog(&frame, &doc, hooks);
   self = &dialog;
   receive(answerFrames("SI", identification()));
   link.writes.clear();
+  const QString titleBefore = frame.windowTitle();
   dialog.toggleLocalLog();
   EXPECT_TRUE(activityShown);
+  EXPECT_EQ(frame.windowTitle(), titleBefore);
   EXPECT_EQ(running, nullptr);
   EXPECT_EQ(dialog.localLogButton()->text(), "Local Log");
   ASSERT_EQ(link.writes.size(), 5u);  // interface mode, logs, logs again for the new file, mode, unlogs
@@ -185,6 +198,14 @@ TEST_F(ConfigurationWindows, LocalLoggingFromTheConfigurationDialog) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
   EXPECT_EQ(bytes.size(), RawFileBanner::kSize + 28 + 44 + 4);
+
+  // The user leaves the logs on: stopping sends no unlog.
+  leaveOn = true;
+  link.writes.clear();
+  dialog.toggleLocalLog();
+  ASSERT_EQ(link.writes.size(), 3u);  // interface mode, logs, logs again for the new file
+  EXPECT_EQ(link.writes[1], "LOG TIMEB ONTIME 1.000000\r\n");
+  EXPECT_FALSE(dialog.isLogging());
 
   // A working folder that does not exist: the operator is told, nothing is sent.
   QStringList told;
@@ -221,8 +242,9 @@ TEST(ConfigurationDialogs, LockoutBoxesSendTheirCommands) {
     sent.push_back(t);
     return true;
   });
-  EXPECT_EQ(sent.size(), 3u);
+  EXPECT_TRUE(sent.empty()) << "opening changes nothing in the receiver";
   EXPECT_TRUE(dialog.satelliteBox(SatelliteLockout::Bds, 5)->isChecked());
+  EXPECT_EQ(dialog.satelliteBox(SatelliteLockout::Galileo, 36)->text(), "GALILEO36");
   sent.clear();
   dialog.satelliteBox(SatelliteLockout::Bds, 5)->setChecked(false);
   dialog.satelliteBox(SatelliteLockout::Glonass, 1)->setChecked(false);

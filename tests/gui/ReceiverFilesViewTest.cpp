@@ -4,16 +4,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cmath>
 
 #include "../core/FrameHelpers.h"
@@ -48,6 +52,15 @@ QByteArray head(std::uint32_t id, std::uint16_t pages, const char* station, bool
   p[22] = 'A';
   return e;
 }
+
+// Takes the URLs the view asks the desktop to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
 
 class Connected : public IReceiverLink {
  public:
@@ -92,10 +105,13 @@ TEST_F(ReceiverFilesView, ShowsTheDirectoryWithItsColumnsFilterAndStatus) {
   const int widths[] = {150, 140, 80, 100, 100, 80, 60, 150};
   for (int c = 0; c < 8; ++c) {
     EXPECT_EQ(t->horizontalHeaderItem(c)->text(), QString::fromUtf8(headings[c]));
-    EXPECT_EQ(t->columnWidth(c), widths[c]);
+    EXPECT_GE(t->columnWidth(c), widths[c]);
   }
   ASSERT_EQ(t->rowCount(), 1);  // the deleted file is hidden
   EXPECT_EQ(t->item(0, 0)->text(), QString("SIM1346A.cnb"));
+  // Nothing asked for yet: no status; the start time shows in full.
+  EXPECT_EQ(t->item(0, 7)->text(), QString());
+  EXPECT_GE(t->columnWidth(1), QFontMetrics(t->font()).horizontalAdvance(t->item(0, 1)->text()));
   EXPECT_EQ(t->item(0, 3)->text(), QString("127"));
   EXPECT_EQ(t->item(0, 5)->text(), QString("1.523"));
   EXPECT_TRUE(t->font().bold());
@@ -128,6 +144,38 @@ TEST_F(ReceiverFilesView, ShowsTheDirectoryWithItsColumnsFilterAndStatus) {
   view->updateCommandStates();
   EXPECT_FALSE(view->action(CDataView::CmdResume)->isEnabled());
   frame->setTcpLink(nullptr);
+}
+
+// A downloaded file: the status names where it went, a click on it opens its folder, and "Convert
+// to RINEX" runs the program's conversion and says where the RINEX files went.
+TEST_F(ReceiverFilesView, CompletedFileOpensItsFolderAndConvertsToRinex) {
+  UrlCatcher opened;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+  CZhdFile* file = files().directory().find(kId);
+  const QString saved = files().targetPath(*file);
+  ASSERT_FALSE(saved.isEmpty());
+  // The simulator's own memory file of that start time stands in for the download.
+  ASSERT_EQ(QProcess::execute(QStringLiteral(MELVANE_BIN_DIR "/melvane-sim"),
+                              {QStringLiteral("--start"), QStringLiteral("2026-12-13 00:00:00"), QStringLiteral("--dump-file"),
+                               QStringLiteral("%1,%2").arg(kId).arg(saved)}),
+            0);
+  file->status = CZhdFile::Completed;
+  frame->document()->updateAllViews(Hint::FileRow);
+  QTableWidget* t = view->table();
+  EXPECT_EQ(t->item(0, 7)->text(), "Completed: " + QDir::toNativeSeparators(saved));
+  view->openFolderOfRow(0);
+  ASSERT_EQ(opened.urls.size(), 1);
+  EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(QFileInfo(saved).absolutePath()));
+
+  t->selectRow(0);
+  view->updateCommandStates();
+  ASSERT_TRUE(view->action(CDataView::CmdConvertRinex)->isEnabled());
+  EXPECT_EQ(view->convertSelected(), 1);
+  const QString folder = QFileInfo(saved).absolutePath();
+  EXPECT_EQ(t->item(0, 7)->text(), "RINEX files in " + QDir::toNativeSeparators(folder));
+  const QStringList rinex = QDir(folder).entryList({QStringLiteral("*.26O"), QStringLiteral("*.26N")}, QDir::Files);
+  EXPECT_EQ(rinex.size(), 2) << rinex.join(' ').toStdString();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 TEST_F(ReceiverFilesView, DialogsShowAndReturnWhatTheUserSet) {
@@ -307,7 +355,6 @@ TEST(AntennaDlgTest, EditsTheCatalogueFileAndStoresTheChoice) {
 
 }  // namespace
 
-#include <QProcess>
 #include <QTimer>
 
 namespace {
@@ -364,3 +411,5 @@ TEST(LocalFileViewTest, ConvertsTheSelectedRowsWhileTheWindowKeepsRunning) {
 }
 
 }  // namespace
+
+#include "ReceiverFilesViewTest.moc"

@@ -118,7 +118,7 @@ TEST(ReceiverFileTexts, SizeStartDisplayAndStatus) {
   f.hasStationData = false;
   EXPECT_EQ(f.displayName(), QString());
   const struct { int status; std::int64_t bytes; const char* text; } statuses[] = {
-      {0, 0, "Canceled"}, {1, 0, "Can't be downloaded"}, {2, 999, "Downloaded 999 bytes"},
+      {-1, 0, ""}, {0, 0, "Canceled"}, {1, 0, "Can't be downloaded"}, {2, 999, "Downloaded 999 bytes"},
       {2, 1234567, "Downloaded 1234,567 bytes"}, {3, 0, "Waiting..."}, {4, 0, "Start download"},
       {5, 0, "Downloading..."}, {6, 0, "Completed"}, {7, 0, "Abnormal terminated"}};
   for (const auto& s : statuses) {

@@ -147,8 +147,8 @@ TEST(SimDecode, DecoderFindsEveryKindTheReceiverCanSendValid) {
   QStringList args{"--tcp", "127.0.0.1:0", "--speed", "2", "--seed", "9", "--stats"};
   // SOURCELIST carries the table the modem fetched after the datalink command.
   args << "--command" << "set datalink gprs cors param cmnet 127.0.0.1 2101 TCP Client";
-  for (const char* name : {"versionb", "rangeb", "rangecmpb", "rawephemb", "ionutcb", "gloephemeris", "galephemeris",
-                           "bd2rawephemb", "sourcelist", "gpzda", "gprmc", "gpvtg", "gpgsa", "gpgsv", "gphdt"})
+  for (const char* name : {"versionb", "rangeb", "rangecmpb", "rangecmpslaveb", "rawephemb", "ionutcb", "gloephemeris",
+                           "glorawephemb", "galephemeris", "bd2rawephemb", "sourcelist", "gpzda", "gprmc", "gpvtg", "gpgsa", "gpgsv", "gphdt"})
     args << "--command" << QStringLiteral("log %1 ontime 1").arg(QLatin1String(name));
   SimProcess sim;
   ASSERT_TRUE(sim.start(args)) << qPrintable(sim.errorText());
@@ -171,11 +171,12 @@ TEST(SimDecode, DecoderFindsEveryKindTheReceiverCanSendValid) {
       {"GPYMB", {"GPYBM"}},
       {"SOURCELIST", {"SOURCELIST"}},
       {"RANGEB", {"RANGEB"}},
-      {"RANGECMPB/RANGECMP2B/RANGECMPSLAVEB", {"RANGECMPB"}},
+      {"RANGECMPB/RANGECMP2B/RANGECMPSLAVEB", {"RANGECMPB", "RANGECMPSLAVEB"}},
       {"RAWEPHEMB", {"RAWEPHEMB"}},
       {"IONUTCB", {"IONUTCB"}},
       {"GLOEPHEMERIS", {"GLOEPHEMERIS"}},
-      {"GALEPHEMERIS", {"GALEPHEMERIS"}},
+      {"GLORAWEPHEMB", {"GLORAWEPHEMB"}},
+      {"GALEPHEMERIS/GALRAWEPHEMB", {"GALEPHEMERIS"}},
       {"BD2RAWEPHEMB", {"BD2RAWEPHEMB"}},
       {"GPZDA", {"GPZDA"}},
       {"GPRMC", {"GPRMC"}},

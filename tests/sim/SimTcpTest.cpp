@@ -374,7 +374,7 @@ TEST_F(SimTcp, BlockDownloadResumesAfterDroppedLinks) {
     EXPECT_EQ(file.size(), reference.size()) << station;
     EXPECT_TRUE(file == reference) << station;
     if (QByteArray(station) == "SIM1") {
-      EXPECT_GE(reconnects, 3);  // 518 KB through 150 KB connections
+      EXPECT_GE(reconnects, 3);  // 1.3 MB through 150 KB connections
     }
   }
 }

@@ -84,6 +84,24 @@ TEST(TerminalText, CommandConversion) {
             QString(QStringLiteral("0F ")).repeated(16) + QStringLiteral("\r\n0F "));
 }
 
+TEST(TerminalText, CommandsGetTheirLineEnd) {
+  const struct {
+    const char* text;
+    bool hex;
+    bool append;
+    QByteArray bytes;
+  } cases[] = {
+      {"log gprmc ontime 1", false, true, "log gprmc ontime 1\r\n"},
+      {"log gprmc ontime 1\n", false, true, "log gprmc ontime 1\r\n"},     // already ended: once only
+      {"log a\nlog b", false, true, "log a\r\nlog b\r\n"},               // only the last line lacks one
+      {"log gprmc ontime 1", false, false, "log gprmc ontime 1"},           // the box turned off
+      {"0d 0a 41", true, true, QByteArray("\r\nA", 3)},                      // hex goes out as typed
+      {"", false, true, QByteArray()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CommandTextConverter::commandBytes(QString::fromLatin1(c.text), c.hex, c.append), c.bytes) << c.text;
+}
+
 namespace {
 struct SenderFixture {
   FakeTimerFactory timers;
@@ -116,6 +134,18 @@ TEST(TerminalSend, OnceAndPeriodic) {
   EXPECT_EQ(f.sender.counter(), 5u) << "a failed send changes neither counter nor status";
   f.sender.setPeriodic(false);
   EXPECT_FALSE(f.timer()->isActive());
+  // A command typed without its line end gets CR LF, once and periodically alike.
+  f.up = true;
+  f.sent.clear();
+  f.sender.setCommandText(QStringLiteral("log gprmc ontime 1"));
+  f.sender.sendPressed();
+  EXPECT_EQ(f.sender.status(), QStringLiteral("Send 20 bytes."));
+  f.sender.setPeriodic(true);
+  f.timer()->tick();
+  f.sender.setPeriodic(false);
+  EXPECT_EQ(f.sent, (std::vector<QByteArray>{"log gprmc ontime 1\r\n", "log gprmc ontime 1\r\n"}));
+  EXPECT_EQ(f.sender.status(), QStringLiteral("发送 6, 长度: 20"));
+  f.sender.setCommandText(QStringLiteral("log version\r\n"));
   // An interval typed as 50 becomes 100, and exactly one periodic send follows.
   f.up = true;
   f.sent.clear();

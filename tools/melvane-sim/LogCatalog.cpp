@@ -18,6 +18,7 @@
 #include "logs/Bd2RawEphemLog.h"
 #include "logs/GalEphemerisLog.h"
 #include "logs/GloEphemerisLog.h"
+#include "logs/GloRawEphemLog.h"
 #include "logs/IonUtcLog.h"
 #include "logs/RangeLog.h"
 #include "logs/RawEphemLog.h"
@@ -56,10 +57,14 @@ LogCatalog::LogCatalog() {
       {"GPHDT", {}, make<GphdtLog>()},
       {"RANGEB", {"RANGE"}, make<RangeLog>(false)},
       {"RANGECMPB", {"RANGECMP"}, make<RangeLog>(true)},
+      {"RANGECMPSLAVEB", {"RANGECMPSLAVE"}, make<RangeLog>(true, RangeLog::Secondary)},
       {"RAWEPHEMB", {"RAWEPHEM"}, make<RawEphemLog>()},
       {"IONUTCB", {"IONUTC"}, make<IonUtcLog>()},
       {"GLOEPHEMERIS", {"GLOEPHEMERISB"}, make<GloEphemerisLog>()},
+      {"GLORAWEPHEMB", {"GLORAWEPHEM"}, make<GloRawEphemLog>()},
       {"GALEPHEMERIS", {"GALEPHEMERISB"}, make<GalEphemerisLog>()},
+      // The Galileo ephemeris the program decodes is the decoded one (1122): raw requests get it too.
+      {"GALRAWEPHEMB", {"GALRAWEPHEM"}, make<GalEphemerisLog>()},
       {"BD2RAWEPHEMB", {"BD2RAWEPHEM"}, make<Bd2RawEphemLog>()},
   };
 }

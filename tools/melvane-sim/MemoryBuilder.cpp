@@ -14,10 +14,18 @@ std::vector<std::uint8_t> record(const SimConfig& config, std::int64_t startGpsM
   SourceTable table;
   LogEngine engine(identity, lockouts, table);
   engine.scheduler().request("VERSIONB", LogTrigger::Once, 0, 0, startGpsMs);
-  for (const char* name : {"BESTPOSB", "BESTVELB", "TIMEB", "SATMSGB", "SATMSG2B"})
+  // As a receiver records its memory: raw observations and the position logs at the recording
+  // interval (1 s), the broadcast ephemerides and ionosphere/UTC parameters as they change, so a
+  // downloaded file converts to RINEX observation and navigation files.
+  for (const char* name : {"RANGECMPB", "BESTPOSB", "BESTVELB", "TIMEB", "SATMSGB", "SATMSG2B"})
     engine.scheduler().request(name, LogTrigger::OnTime, 1000, 0, startGpsMs - 1);
+  for (const char* name : {"RAWEPHEMB", "GLORAWEPHEMB", "GALEPHEMERIS", "BD2RAWEPHEMB", "IONUTCB"})
+    engine.scheduler().request(name, LogTrigger::OnChanged, 0, 0, startGpsMs);
   Bytes out;
-  engine.run(startGpsMs + seconds * 1000LL - 1, out);
+  // Second by second, so a log sent on change follows its change within the second.
+  const std::int64_t endMs = startGpsMs + seconds * 1000LL - 1;
+  for (std::int64_t t = startGpsMs; t < endMs; t += 1000) engine.run(t, out);
+  engine.run(endMs, out);
   return out;
 }
 

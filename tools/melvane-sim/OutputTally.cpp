@@ -9,9 +9,10 @@ std::string binaryName(std::uint16_t id, std::uint8_t type) {
     case 37: return "VERSIONB";
     case 41: return "RAWEPHEMB";
     case 43: return "RANGEB";
-    case 140: return "RANGECMPB";
+    case 140: return (type & 0x1F) == 1 ? "RANGECMPSLAVEB" : "RANGECMPB";
     case 412: return "BD2RAWEPHEMB";
     case 723: return "GLOEPHEMERIS";
+    case 792: return "GLORAWEPHEMB";
     case 1122: return "GALEPHEMERIS";
     case 42: return "BESTPOSB";
     case 99: return "BESTVELB";

@@ -85,5 +85,6 @@ void RangeLog::produce(const LogContext& c, Bytes& out) {
     ++channel;
   }
   gnss::le::put32(body.data(), count);
-  LogFraming::binary(out, m_compressed ? kCompressedId : kRangeId, 0, e.gpsMs, body);
+  LogFraming::binary(out, m_compressed ? kCompressedId : kRangeId,
+                     m_antenna == Secondary ? kSecondaryAntennaSource : 0, e.gpsMs, body);
 }
