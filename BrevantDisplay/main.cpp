@@ -6,6 +6,9 @@
 //   Melvane --demo
 // starts the bundled receiver simulator beside the program and connects to it, with settings of
 // the demo's own; the simulator ends with the program.
+//   Melvane --demo-receiver HOST:PORT --soak-log FOLDER [--soak-logs NAMES]
+// the long run of bench/soak.sh: connects to a receiver started outside, shows every pane and
+// view, logs locally into FOLDER; with MELVANE_SOAK_REPORT_MS it prints "soak ..." lines.
 #include <QCommandLineParser>
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "CMainFrame.h"
 #include "gui/IFrameLinks.h"
 #include "gui/PaneScreenshots.h"
+#include "gui/SoakRun.h"
 
 namespace {
 
@@ -100,6 +104,14 @@ int main(int argc, char* argv[]) {
                   QStringLiteral("folder")});
   args.addOption({QStringLiteral("demo"),
                   QStringLiteral("Start the bundled receiver simulator and connect to it (own settings).")});
+  args.addOption({QStringLiteral("demo-receiver"),
+                  QStringLiteral("Connect to this receiver (HOST:PORT) with the demo's own settings, starting nothing."),
+                  QStringLiteral("host:port")});
+  args.addOption({QStringLiteral("soak-log"),
+                  QStringLiteral("Long run: show every pane and view and log these logs (--soak-logs) into the folder."),
+                  QStringLiteral("folder")});
+  args.addOption({QStringLiteral("soak-logs"), QStringLiteral("The logs of the long run."), QStringLiteral("names"),
+                  QStringLiteral("rangecmpb,bestposb,bestvelb,satmsgb,timeb")});
   args.process(app);
 
   const bool screenshot = args.isSet(QStringLiteral("screenshot"));
@@ -115,8 +127,17 @@ int main(int argc, char* argv[]) {
                 qPrintable(demo.host()), unsigned(demo.port()));
     std::fflush(stdout);
   }
+  const QString attached = args.value(QStringLiteral("demo-receiver"));
+  if (!attached.isEmpty()) {
+    const qsizetype colon = attached.lastIndexOf(QLatin1Char(':'));
+    demo.attach(attached.left(colon), static_cast<quint16>(attached.mid(colon + 1).toUInt()));
+    app.setSettingsScope(demo.makeScope(AppSettings()));
+  }
   if (!app.initInstance(!screenshot)) return 1;
-  if (demo.running()) app.mainFrame()->userConnect();
+  if (demo.running() || !attached.isEmpty()) app.mainFrame()->userConnect();
+  if (args.isSet(QStringLiteral("soak-log")))
+    SoakRun::start(app.mainFrame(), args.value(QStringLiteral("soak-log")),
+                   args.value(QStringLiteral("soak-logs")).split(QLatin1Char(','), Qt::SkipEmptyParts));
   // A kill, Ctrl+C or a closed terminal ends the program as closing it does, demo simulator included.
   const TerminationSignals quitOnSignals([] { QCoreApplication::quit(); });
   const int result = screenshot ? takeScreenshot(app, args) : app.exec();

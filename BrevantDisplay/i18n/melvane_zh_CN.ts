@@ -70,6 +70,10 @@
         <translation>差分源</translation>
     </message>
     <message>
+        <source>Reconnect When the Link Drops</source>
+        <translation>连接断开时自动重连</translation>
+    </message>
+    <message>
         <source>Command</source>
         <translation>命令</translation>
     </message>
@@ -251,6 +255,13 @@ Utility for surveying-grade GNSS receivers.</source>
     </message>
 </context>
 <context>
+    <name>CRTCMSourceDlg</name>
+    <message>
+        <source>%1 - received %2 bytes, sent %3 bytes to the receiver</source>
+        <translation>%1 - 已接收 %2 字节，已发送 %3 字节到接收机</translation>
+    </message>
+</context>
+<context>
     <name>CRadioConfigDlg</name>
     <message>
         <source>Radio Board Settings</source>
@@ -287,6 +298,40 @@ Utility for surveying-grade GNSS receivers.</source>
     <message>
         <source>Exit</source>
         <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>CorrectionRelay</name>
+    <message>
+        <source>Not connected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>正在连接</translation>
+    </message>
+    <message>
+        <source>Streaming</source>
+        <translation>正在接收数据流</translation>
+    </message>
+    <message>
+        <source>Waiting to reconnect (%1 s)</source>
+        <translation>等待重新连接 (%1 秒)</translation>
+    </message>
+    <message>
+        <source>Waiting for the receiver link</source>
+        <translation>等待接收机连接</translation>
+    </message>
+</context>
+<context>
+    <name>LinkReconnector</name>
+    <message>
+        <source>Reconnect in %1 s</source>
+        <translation>%1 秒后重新连接</translation>
+    </message>
+    <message>
+        <source>Reconnecting ...</source>
+        <translation>正在重新连接...</translation>
     </message>
 </context>
 <context>

@@ -45,6 +45,8 @@ class LocalLogger : public IMessageHook {
   StartResult start(const Options& options);
   // Sends the interface-mode text and the unlog commands.
   void stop();
+  // The receiver link is back after a drop: the interface-mode text and the log commands again.
+  void linkRestored();
   bool isLogging() const { return m_logging; }
 
   void onMessage(CLogObject* message) override;

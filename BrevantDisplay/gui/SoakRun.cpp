@@ -1,0 +1,67 @@
+#include "gui/SoakRun.h"
+
+#include <QDockWidget>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "CMainFrame.h"
+#include "core/CBrevantDisplayDoc.h"
+#include "core/LinkController.h"
+#include "decoding/CLogManager.h"
+#include "memory/CDownloadManager.h"
+#include "memory/LocalLogger.h"
+#include "platform/EventLoopWatch.h"
+
+namespace SoakRun {
+
+namespace {
+
+void print(const QByteArray& line) {
+  std::printf("%s\n", line.constData());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs) {
+  for (int command : CMainFrame::kPaneCommands)
+    if (QDockWidget* dock = frame->pane(command)) dock->setVisible(true);
+  for (int kind : {20, 21, 18}) frame->openViewKind(kind);
+
+  if (const int period = EventLoopWatch::periodFromEnvironment()) {
+    LinkController* links = frame->linkController();
+    new EventLoopWatch(period, [links] { return links->routeTiming().bytes; }, print, frame);
+  }
+
+  // The logger lives as long as the window; it starts once the identity poll was answered.
+  auto* logger = new LocalLogger([frame](const QByteArray& text) {
+    return frame->writeRaw(reinterpret_cast<const std::uint8_t*>(text.constData()), static_cast<int>(text.size()));
+  });
+  QObject::connect(frame, &QObject::destroyed, [logger] { delete logger; });
+  logger->setFileHandler([last = std::make_shared<QString>()](const QString& path) {
+    if (path == *last) return;
+    *last = path;
+    print("soak logging " + path.toLocal8Bit());
+  });
+  QObject::connect(frame, &CMainFrame::linkRestored, frame, [logger] { logger->linkRestored(); });
+  auto* wait = new QTimer(frame);
+  QObject::connect(wait, &QTimer::timeout, frame, [frame, logger, wait, logFolder, logs] {
+    CBrevantDisplayDoc* doc = frame->document();
+    if (!doc || !doc->downloadManager() || !doc->downloadManager()->identification().valid) return;
+    wait->deleteLater();
+    const ReceiverIdentification& id = doc->downloadManager()->identification();
+    LocalLogger::Options options;
+    options.folder = logFolder;
+    options.logs = logs;
+    options.intervalCode = 1;
+    options.serial = id.serial;
+    options.model = id.model.toLatin1();
+    options.hardwareCode = id.hardwareCode;
+    doc->logManager()->setMessageHook(logger);
+    if (logger->start(options) != LocalLogger::StartResult::Started) print("soak logging failed");
+  });
+  wait->start(200);
+}
+
+}  // namespace SoakRun
