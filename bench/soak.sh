@@ -9,6 +9,7 @@
 #
 # usage: bench/soak.sh BUILD_BIN_DIR [HOURS [SPEED]]       (default 24 hours at 60 times)
 #   SOAK_PROGRAM_ARGS   more options for the program (e.g. a stream server's port)
+#   SOAK_KEEP           keep the run's folder (logs, program and simulator output)
 #   SOAK_CLIENT         a command started twice once the program runs (e.g. two stream clients);
 #                       "{PORT}" in it is not replaced: give the port in the command itself
 set -eu
@@ -20,7 +21,7 @@ WORK=$(mktemp -d)
 SIM=; PROG=; CLIENTS=
 cleanup() {
   for p in $CLIENTS $PROG $SIM; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$WORK"
+  if [ -n "${SOAK_KEEP:-}" ]; then echo "soak: files kept in $WORK"; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT INT TERM
 mkdir "$WORK/log" "$WORK/home"
@@ -57,18 +58,21 @@ while [ "$(date +%s)" -lt "$end" ] && kill -0 "$PROG" 2> /dev/null; do
   while [ "$printed" -lt "$n" ]; do
     printed=$((printed + 1))
     grep '^soak [0-9]' "$WORK/prog.out" | sed -n "${printed}p" |
-      awk -v h="$printed" '{ printf "hour %3d  rss %7.1f MiB  longest gap %5d ms  received %d bytes\n", h, $3 / 1024, $5, $7 }'
+      awk -v h="$printed" '{ printf "hour %3d  rss %7.1f MiB  longest gap %5d ms  received %d bytes\n", h, $4 / 1024, $6, $8 }'
   done
 done
 kill -0 "$PROG" 2> /dev/null || { echo "soak: the program ended early"; tail -20 "$WORK/prog.err"; exit 1; }
 
-# The receiver stops first (its counts), the program drains what is in flight, then ends.
+# The program asks the receiver to stop its logs and records what is still in flight; then the
+# receiver ends (its counts), then the program.
+touch "$WORK/log/.stop"
+for i in $(seq 120); do grep -q '^soak drained' "$WORK/prog.out" && break; sleep 1; done
+grep -q '^soak drained' "$WORK/prog.out" || echo "soak: the program did not report the end of the data"
 kill -INT "$SIM"; wait "$SIM" || true; SIM=
-sleep 3
 kill -TERM $PROG; wait "$PROG" || true; PROG=
 
 grep '^soak [0-9]' "$WORK/prog.out" | awk '
-  NR == 1 { first = $3 } { if (NR > 1 && $5 > gap) gap = $5; last = $3; if ($3 > peak) peak = $3 }
+  NR == 1 { first = $4 } { if (NR > 1 && $6 > gap) gap = $6; last = $4; if ($4 > peak) peak = $4 }
   END { if (NR < 2) { print "soak: fewer than two hourly reports"; exit }
         printf "memory: after hour 1 %.1f MiB, at the end %.1f MiB (%+.1f %%), peak %.1f MiB; goal within 10 %%\n",
                first / 1024, last / 1024, (last - first) * 100 / first, peak / 1024
@@ -78,7 +82,7 @@ grep '^soak [0-9]' "$WORK/prog.out" | awk '
 grep '^stats sent ' "$WORK/sim.out" | awk '{ print toupper($3), $4 }' | sort > "$WORK/sent.txt"
 : > "$WORK/logged.raw"
 for f in "$WORK"/log/*.cnb; do
-  [ -f "$f" ] && "$BIN/melvane-decode" "$f" | awk -F '\t' '{ print $1, $4 }' >> "$WORK/logged.raw"
+  [ -f "$f" ] && "$BIN/melvane-decode" "$f" | awk -F '\t' '{ sub("/.*", "", $1); print $1, $4 }' >> "$WORK/logged.raw"
 done
 awk '{ n[$1] += $2 } END { for (k in n) print k, n[k] }' "$WORK/logged.raw" | sort > "$WORK/logged.txt"
 status=0

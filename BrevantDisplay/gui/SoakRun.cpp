@@ -1,6 +1,8 @@
 #include "gui/SoakRun.h"
 
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -62,6 +64,31 @@ void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs)
     if (logger->start(options) != LocalLogger::StartResult::Started) print("soak logging failed");
   });
   wait->start(200);
+
+  // The end of the run: a file ".stop" in the folder makes the receiver stop its logs (the unlog
+  // commands) while recording goes on; once nothing came for two seconds "soak drained" is printed,
+  // so everything the receiver sent is in the files before its counts are taken.
+  auto* stop = new QTimer(frame);
+  auto quiet = std::make_shared<int>(-1);
+  auto lastBytes = std::make_shared<std::uint64_t>(0);
+  QObject::connect(stop, &QTimer::timeout, frame, [frame, logger, stop, logFolder, quiet, lastBytes] {
+    const std::uint64_t bytes = frame->linkController()->routeTiming().bytes;
+    if (*quiet < 0) {
+      if (!QFile::exists(QDir(logFolder).filePath(QStringLiteral(".stop")))) return;
+      const QByteArray unlog = logger->unlogCommandText();
+      frame->writeRaw(reinterpret_cast<const std::uint8_t*>(unlog.constData()), static_cast<int>(unlog.size()));
+      *quiet = 0;
+    } else if (bytes == *lastBytes) {
+      if (++*quiet == 4) {
+        print("soak drained");
+        stop->stop();
+      }
+    } else {
+      *quiet = 0;
+    }
+    *lastBytes = bytes;
+  });
+  stop->start(500);
 }
 
 }  // namespace SoakRun

@@ -2,7 +2,8 @@
 // The day-long run of bench/soak.sh inside the program: every pane shown, the tracking view, the
 // world map and the terminal open, local logging of the given logs into a folder (started once the
 // receiver has identified itself), and the event-loop watch printing its "soak ..." lines to
-// standard output every MELVANE_SOAK_REPORT_MS milliseconds.
+// standard output every MELVANE_SOAK_REPORT_MS milliseconds. A file ".stop" in the folder ends the
+// receiver's logs; "soak drained" follows once nothing more arrives.
 #include <QString>
 #include <QStringList>
 

@@ -158,6 +158,7 @@ TEST_F(SourceDlg, ChecksCountdownConnectAndDisconnect) {
   source.send(QByteArray(500, 'x'));
   ASSERT_TRUE(pumpUntil([&] { return again.stateLabel()->text().contains("sent 500 bytes"); }));
   EXPECT_EQ(again.stateLabel()->text(), "Streaming - received 500 bytes, sent 500 bytes to the receiver");
+  shot(again, "correction-source-streaming");
   // The receiver link goes: the relay waits for it, and Disconnect still ends it.
   relay.receiverLinkLost();
   ASSERT_TRUE(pumpUntil([&] { return again.stateLabel()->text().startsWith("Waiting for the receiver link"); }));
