@@ -112,6 +112,8 @@ int main(int argc, char* argv[]) {
                   QStringLiteral("folder")});
   args.addOption({QStringLiteral("soak-logs"), QStringLiteral("The logs of the long run."), QStringLiteral("names"),
                   QStringLiteral("rangecmpb,bestposb,bestvelb,satmsgb,timeb")});
+  args.addOption({QStringLiteral("soak-views"), QStringLiteral("The view kinds the long run opens."),
+                  QStringLiteral("kinds"), QStringLiteral("20,21,18")});
   args.process(app);
 
   const bool screenshot = args.isSet(QStringLiteral("screenshot"));
@@ -135,9 +137,13 @@ int main(int argc, char* argv[]) {
   }
   if (!app.initInstance(!screenshot)) return 1;
   if (demo.running() || !attached.isEmpty()) app.mainFrame()->userConnect();
-  if (args.isSet(QStringLiteral("soak-log")))
+  if (args.isSet(QStringLiteral("soak-log"))) {
+    QList<int> views;
+    for (const QString& kind : args.value(QStringLiteral("soak-views")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+      views.append(kind.toInt());
     SoakRun::start(app.mainFrame(), args.value(QStringLiteral("soak-log")),
-                   args.value(QStringLiteral("soak-logs")).split(QLatin1Char(','), Qt::SkipEmptyParts));
+                   args.value(QStringLiteral("soak-logs")).split(QLatin1Char(','), Qt::SkipEmptyParts), views);
+  }
   // A kill, Ctrl+C or a closed terminal ends the program as closing it does, demo simulator included.
   const TerminationSignals quitOnSignals([] { QCoreApplication::quit(); });
   const int result = screenshot ? takeScreenshot(app, args) : app.exec();

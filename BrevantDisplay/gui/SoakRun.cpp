@@ -26,10 +26,10 @@ void print(const QByteArray& line) {
 
 }  // namespace
 
-void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs) {
+void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs, const QList<int>& views) {
   for (int command : CMainFrame::kPaneCommands)
     if (QDockWidget* dock = frame->pane(command)) dock->setVisible(true);
-  for (int kind : {20, 21, 18}) frame->openViewKind(kind);
+  for (int kind : views) frame->openViewKind(kind);
 
   if (const int period = EventLoopWatch::periodFromEnvironment()) {
     LinkController* links = frame->linkController();

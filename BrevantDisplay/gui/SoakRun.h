@@ -12,6 +12,7 @@ class CMainFrame;
 namespace SoakRun {
 
 // Prints "soak logging FILE" for each file local logging creates.
-void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs);
+// views: the view kinds opened (tracking 20, world map 21, terminal 18).
+void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs, const QList<int>& views = {20, 21, 18});
 
 }  // namespace SoakRun

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
+#include <algorithm>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -66,10 +67,15 @@ QString CMapView::positionCall(double longitude, double latitude) {
 void CMapView::onUpdate(int hint, CMyObject*) {
   if (hint != 1128 || !m_ready || !m_document || !m_document->trackManager() || m_callPending) return;
   m_callPending = true;
-  QTimer::singleShot(0, this, [this] {
+  // At most one call per kMinCallIntervalMs: each call makes the web engine lay out and draw the
+  // page again, and a fast receiver (or a replay at speed) would keep it drawing all the time and
+  // growing the memory it keeps for frames. The call carries the latest position when it is made.
+  const qint64 since = m_sinceCall.isValid() ? m_sinceCall.elapsed() : kMinCallIntervalMs;
+  QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kMinCallIntervalMs - since)), this, [this] {
     m_callPending = false;
     const PositionSolution& p = m_document->trackManager()->position();
     ++m_calls;
+    m_sinceCall.start();
     page()->runJavaScript(positionCall(p.longitude, p.latitude));
   });
 }

@@ -2,7 +2,9 @@
 // View kind 21 "World Map": the page map.view/index.html beside the program in a web view. After
 // every receiver-state update (hint 1128), once the page has loaded, the page's
 // updateFeaturePosition(longitude, latitude) is called with both as "%.6lf" texts, once per routed
-// block with the latest position (a receiver at full rate would queue hundreds of calls a second).
+// block with the latest position (a receiver at full rate would queue hundreds of calls a second),
+// and at most one call per kMinCallIntervalMs.
+#include <QElapsedTimer>
 #include <QWebEngineView>
 
 #include "IDocumentView.h"
@@ -14,6 +16,7 @@ class CMapView : public QWebEngineView, public IDocumentView {
 
  public:
   static constexpr int kViewKind = 21;
+  static constexpr qint64 kMinCallIntervalMs = 200;
   // page: the page to load (default: map.view/index.html in the program's folder).
   explicit CMapView(CBrevantDisplayDoc* document, const QString& page = QString(), QWidget* parent = nullptr);
   ~CMapView() override;
@@ -42,6 +45,7 @@ class CMapView : public QWebEngineView, public IDocumentView {
   bool m_ready = false;
   bool m_callPending = false;
   int m_calls = 0;
+  QElapsedTimer m_sinceCall;
   QString m_error;
   QString m_tileUrl;
 };
