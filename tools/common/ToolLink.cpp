@@ -131,7 +131,8 @@ void ToolLink::reconnectAttempt() {
       restored();
       return;
     }
-    QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+    // After the socket's own notification; dropped with the socket if the link goes first.
+    QTimer::singleShot(0, m_tcp.get(), [this] {
       if (m_healer && m_healer->isAttempting()) m_healer->attemptFailed();
     });
   });
