@@ -18,9 +18,9 @@ HOURS=${2:-24}
 SPEED=${3:-60}
 LOGS=rangecmpb,bestposb,bestvelb,satmsgb,timeb
 WORK=$(mktemp -d)
-SIM=; PROG=; CLIENTS=
+SIM=; PROG=; RUN=; CLIENTS=
 cleanup() {
-  for p in $CLIENTS $PROG $SIM; do kill "$p" 2>/dev/null || true; done
+  for p in $CLIENTS $PROG $RUN $SIM; do kill "$p" 2>/dev/null || true; done
   if [ -n "${SOAK_KEEP:-}" ]; then echo "soak: files kept in $WORK"; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT INT TERM
@@ -39,11 +39,15 @@ RUNNER=
 if [ -z "${QT_QPA_PLATFORM:-}" ] && command -v xvfb-run > /dev/null; then RUNNER="xvfb-run -a"; fi
 [ -n "$RUNNER" ] || export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # Settings, work folder and web engine caches of the run's own.
+# The program's own process id is written by the shell that becomes it (xvfb-run is its parent).
 HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" MELVANE_SOAK_REPORT_MS=$HOUR_MS \
   QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu \
-  $RUNNER "$BIN/Melvane" --demo-receiver "127.0.0.1:$PORT" --soak-log "$WORK/log" --soak-logs "$LOGS" \
-  ${SOAK_PROGRAM_ARGS:-} > "$WORK/prog.out" 2> "$WORK/prog.err" &
-PROG=$!
+  $RUNNER sh -c 'echo $$ > "$0/prog.pid"; exec "$@"' "$WORK" "$BIN/Melvane" \
+  --demo-receiver "127.0.0.1:$PORT" --soak-log "$WORK/log" --soak-logs "$LOGS" ${SOAK_PROGRAM_ARGS:-} \
+  > "$WORK/prog.out" 2> "$WORK/prog.err" &
+RUN=$!
+while [ ! -s "$WORK/prog.pid" ] && kill -0 "$RUN" 2> /dev/null; do sleep 0.1; done
+PROG=$(cat "$WORK/prog.pid" 2> /dev/null || echo "$RUN")
 if [ -n "${SOAK_CLIENT:-}" ]; then
   sh -c "$SOAK_CLIENT" > /dev/null 2>&1 & CLIENTS="$!"
   sh -c "$SOAK_CLIENT" > /dev/null 2>&1 & CLIENTS="$CLIENTS $!"
@@ -69,7 +73,7 @@ touch "$WORK/log/.stop"
 for i in $(seq 120); do grep -q '^soak drained' "$WORK/prog.out" && break; sleep 1; done
 grep -q '^soak drained' "$WORK/prog.out" || echo "soak: the program did not report the end of the data"
 kill -INT "$SIM"; wait "$SIM" || true; SIM=
-kill -TERM $PROG; wait "$PROG" || true; PROG=
+kill -TERM "$PROG"; wait "$RUN" || true; PROG=
 
 grep '^soak [0-9]' "$WORK/prog.out" | awk '
   NR == 1 { first = $4 } { if (NR > 1 && $6 > gap) gap = $6; last = $4; if ($4 > peak) peak = $4 }
