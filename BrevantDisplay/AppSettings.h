@@ -93,6 +93,22 @@ class AppSettings {
   void setRtcmHost(const QString& host);
   quint16 rtcmPort() const;
   void setRtcmPort(quint16 port);
+  // The NTRIP login kept for the next session: "RTCMMountPoint", "RTCMUser", "RTCMNtrip" (0 or 1).
+  // The password is never stored.
+  static constexpr const char* kRtcmMountPoint = "RTCMMountPoint";
+  static constexpr const char* kRtcmUser = "RTCMUser";
+  static constexpr const char* kRtcmNtrip = "RTCMNtrip";
+  QString rtcmMountPoint() const { return readString(kRtcmMountPoint); }
+  void setRtcmMountPoint(const QString& mountPoint) { writeString(kRtcmMountPoint, mountPoint); }
+  QString rtcmUser() const { return readString(kRtcmUser); }
+  void setRtcmUser(const QString& user) { writeString(kRtcmUser, user); }
+  bool rtcmNtrip() const { return readNumber(kRtcmNtrip) == 1; }
+  void setRtcmNtrip(bool ntrip) { writeNumber(kRtcmNtrip, ntrip ? 1 : 0); }
+
+  // "LinkReconnect": a receiver link that drops is opened again with back-off; on unless "0".
+  static constexpr const char* kLinkReconnect = "LinkReconnect";
+  bool linkReconnect() const { return readString(kLinkReconnect) != QLatin1String("0"); }
+  void setLinkReconnect(bool on) { writeString(kLinkReconnect, on ? QStringLiteral("1") : QStringLiteral("0")); }
 
   // "Language": 0 English (default), 1 Chinese.
   int language() const;

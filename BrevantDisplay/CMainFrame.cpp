@@ -176,6 +176,11 @@ void CMainFrame::createLinkController() {
     QTimer::singleShot(0, this, &CMainFrame::updateCommandStates);
     QTimer::singleShot(0, this, [] { ReceiverMemoryHookup::linkLost(); });
   });
+  links->setLinkRestoredHandler([this] {
+    QTimer::singleShot(0, this, &CMainFrame::updateCommandStates);
+    QTimer::singleShot(0, this, &CMainFrame::linkRestored);
+    QTimer::singleShot(0, this, [] { ReceiverMemoryHookup::linkRestored(); });  // a block download resumes
+  });
   links->setWarningHandler([this](const QString& text) {
     if (prompt()) prompt()->ask(text, IPrompt::Ok);
   });
@@ -388,6 +393,15 @@ void CMainFrame::createMenus() {
   link->addAction(action(CmdLinkSetup));
   link->addAction(action(CmdConnect));
   link->addAction(action(CmdDisconnect));
+  // A link that drops on its own is opened again with back-off (the setting "LinkReconnect").
+  QAction* reconnect = link->addAction(tr("Reconnect When the Link Drops"));
+  reconnect->setObjectName(QStringLiteral("linkReconnect"));
+  reconnect->setCheckable(true);
+  reconnect->setChecked(m_settings.linkReconnect());
+  connect(reconnect, &QAction::toggled, this, [this](bool on) {
+    m_settings.setLinkReconnect(on);
+    if (m_controller) m_controller->setReconnectEnabled(on);
+  });
   link->addSeparator();
   link->addAction(action(CmdCorrectionSource));
   link->addAction(action(CmdTerminal));

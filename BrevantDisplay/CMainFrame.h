@@ -169,6 +169,8 @@ class CMainFrame : public QMainWindow, public MainFrameCore {
   void panesRefreshed(CMyObject* object, int id);
   void workFolderChanged(const QString& folder);
   void skyFilterChanged(int command, bool shown);
+  // A receiver link that dropped is up again (reconnected): local logging asks for its logs again.
+  void linkRestored();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -22,6 +22,11 @@ class DemoSimulator {
   // Starts the simulator with "--tcp 127.0.0.1:0" (and the extra arguments) and waits for its
   // "listening tcp HOST:PORT" line. False (with error()) when it cannot start or never listens.
   bool start(const QString& program, const QStringList& extraArguments = {}, int timeoutMs = 10000);
+  // A receiver (or simulator) started by someone else: makeScope links to it; nothing is started.
+  void attach(const QString& host, quint16 port) {
+    m_host = host;
+    m_port = port;
+  }
   // Terminates the simulator and waits for it (killed if it does not end in time).
   void stop();
   bool running() const;

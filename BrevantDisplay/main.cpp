@@ -7,6 +7,9 @@
 // starts the bundled receiver simulator beside the program and connects to it, with settings of
 // the demo's own; the simulator ends with the program. The language switch restarts the program
 // with the same arguments (a demo session with "--language", its settings ending with it).
+//   Melvane --demo-receiver HOST:PORT --soak-log FOLDER [--soak-logs NAMES]
+// the long run of bench/soak.sh: connects to a receiver started outside, shows every pane and
+// view, logs locally into FOLDER; with MELVANE_SOAK_REPORT_MS it prints "soak ..." lines.
 #include <QCommandLineParser>
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include "gui/IFrameLinks.h"
 #include "gui/CommandScreenshots.h"
 #include "gui/PaneScreenshots.h"
+#include "gui/SoakRun.h"
 
 namespace {
 
@@ -120,6 +124,16 @@ int main(int argc, char* argv[]) {
   args.addOption({QStringLiteral("language"),
                   QStringLiteral("Interface language of the demo session: en or zh_CN (the language switch passes it on)."),
                   QStringLiteral("name")});
+  args.addOption({QStringLiteral("demo-receiver"),
+                  QStringLiteral("Connect to this receiver (HOST:PORT) with the demo's own settings, starting nothing."),
+                  QStringLiteral("host:port")});
+  args.addOption({QStringLiteral("soak-log"),
+                  QStringLiteral("Long run: show every pane and view and log these logs (--soak-logs) into the folder."),
+                  QStringLiteral("folder")});
+  args.addOption({QStringLiteral("soak-logs"), QStringLiteral("The logs of the long run."), QStringLiteral("names"),
+                  QStringLiteral("rangecmpb,bestposb,bestvelb,satmsgb,timeb")});
+  args.addOption({QStringLiteral("soak-views"), QStringLiteral("The view kinds the long run opens."),
+                  QStringLiteral("kinds"), QStringLiteral("20,21,18")});
   args.process(app);
 
   const bool screenshot = args.isSet(QStringLiteral("screenshot"));
@@ -138,8 +152,21 @@ int main(int argc, char* argv[]) {
                 qPrintable(demo.host()), unsigned(demo.port()));
     std::fflush(stdout);
   }
+  const QString attached = args.value(QStringLiteral("demo-receiver"));
+  if (!attached.isEmpty()) {
+    const qsizetype colon = attached.lastIndexOf(QLatin1Char(':'));
+    demo.attach(attached.left(colon), static_cast<quint16>(attached.mid(colon + 1).toUInt()));
+    app.setSettingsScope(demo.makeScope(AppSettings()));
+  }
   if (!app.initInstance(!screenshot)) return 1;
-  if (demo.running()) app.mainFrame()->userConnect();
+  if (demo.running() || !attached.isEmpty()) app.mainFrame()->userConnect();
+  if (args.isSet(QStringLiteral("soak-log"))) {
+    QList<int> views;
+    for (const QString& kind : args.value(QStringLiteral("soak-views")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+      views.append(kind.toInt());
+    SoakRun::start(app.mainFrame(), args.value(QStringLiteral("soak-log")),
+                   args.value(QStringLiteral("soak-logs")).split(QLatin1Char(','), Qt::SkipEmptyParts), views);
+  }
   // A kill, Ctrl+C or a closed terminal ends the program as closing it does, demo simulator included.
   const TerminationSignals quitOnSignals([] { QCoreApplication::quit(); });
   const int result = screenshot ? takeScreenshot(app, args) : app.exec();

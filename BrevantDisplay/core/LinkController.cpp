@@ -44,8 +44,14 @@ LinkController::LinkController(MainFrameCore* frame, ITimerFactory* timers, IClo
       m_identityTimer(m_timers->createTimer()),
       m_timer9(m_timers->createTimer()),
       m_timer10(m_timers->createTimer()),
-      m_timer11(m_timers->createTimer()) {
+      m_timer11(m_timers->createTimer()),
+      m_healer(m_timers, m_clock) {
   m_identityTimer->setCallback([this] { onIdentityTick(); });
+  m_healer.setAttempt([this] { reconnectAttempt(); });
+  // The wait shows in the status pane, and goes when the link is back.
+  m_healer.setTextHandler([this](const QString& text) {
+    if (m_frame) m_frame->setStatusText(text);
+  });
   m_timer9->setCallback([this] { m_correctionWatch.tick(); });
   // The relay takes over timers 9 and 10; its messages go to the frame's prompt.
   if (m_frame)
@@ -56,6 +62,7 @@ LinkController::LinkController(MainFrameCore* frame, ITimerFactory* timers, IClo
 
 LinkController::~LinkController() {
   m_relay.reset();
+  m_healer.cancel();
   m_deliveryDepth = 0;
   closeLinks();
 }
@@ -69,9 +76,15 @@ void LinkController::loadSettings(const AppSettings& settings) {
   setTcpAddress(settings.tcpHost(), settings.tcpPort());
   setReplay(QString(), DataFileReplay::kDefaultSpeed);
   m_autoRefresh = settings.autoRefresh();
+  setReconnectEnabled(settings.linkReconnect());
   const AppSettings::UsbIds ids = settings.usbIds();
   setUsbDevices({ids.vendor, ids.product}, {ids.fallbackVendor, ids.fallbackProduct});
   if (m_frame) m_frame->setWorkFolder(settings.workFolder());
+}
+
+void LinkController::setReconnectEnabled(bool on) {
+  m_reconnectEnabled = on;
+  if (!on) m_healer.cancel();
 }
 
 void LinkController::setPort(const AppSettings::PortChoice& port) {
@@ -198,9 +211,7 @@ bool LinkController::connectTcp() {
   m_tcp = new CSerialSocket();
   m_tcp->setConnectHandler([this](int code) { onTcpConnectResult(code); });
   m_tcp->setDataHandler([this](const std::uint8_t* data, std::size_t length) { route(data, length); });
-  m_tcp->setClosedHandler([this] {
-    if (m_onTcpClosed) m_onTcpClosed();
-  });
+  m_tcp->setClosedHandler([this] { onTcpClosed(); });
   if (m_frame) m_frame->setTcpLink(m_tcp);
   m_tcp->connectToHost(m_tcpHostCache, m_tcpPortCache);
   return true;
@@ -212,13 +223,23 @@ bool LinkController::connectReplay() {
   return m_replay->open(m_replayPath, m_replaySpeed);
 }
 
+void LinkController::reopenLink() {
+  // While the link heals, the reconnects bring it back (and tell the restored handler).
+  if (m_healer.isHealing()) return;
+  connectLink();
+}
+
 bool LinkController::userConnect(bool fromMenu) {
   clearFileList();
   // OK in the link setup dialog also forgets the receiver's identity: the link may now lead to
   // another receiver, which the identity poll must ask for (a file transfer keeps its text).
   if (!fromMenu && m_frame && !transferring(m_frame)) m_frame->setDeviceText(unknownDeviceText());
   notifyHint(1124);
+  m_healer.cancel();
   if (!connectLink()) return false;
+  m_wanted = true;
+  // A serial or USB link is up at once; a TCP link once its connect result arrives.
+  if (connectionType() == MainFrameCore::SerialOrUsb) linkUp(false);
   if (fromMenu && (m_autoRefresh & 1) && m_frame) {
     clearFileList();
     m_frame->sendCommand("ST,B0", 50);
@@ -239,7 +260,10 @@ bool LinkController::userDisconnect() {
     return false;
   m_identityTimer->stop();
   m_pollCount = 0;
-  if (m_relay) m_relay->stop();
+  m_wanted = false;
+  m_healer.cancel();
+  // The relay waits for the receiver link to come back; the correction dialog's Disconnect ends it.
+  if (m_relay) m_relay->receiverLinkLost();
   if (m_stopCorrection) m_stopCorrection();
   closeLinks();
   if (!transferring(m_frame)) {
@@ -342,6 +366,7 @@ void LinkController::route(const std::uint8_t* data, std::size_t length) {
   if (!data || length == 0) return;
   ++m_deliveryDepth;
   if (m_tap) m_tap(data, length);
+  m_healer.dataFlowed();
   const auto began = std::chrono::steady_clock::now();
   if (m_frame) m_frame->routeReceivedBytes(data, length);
   const std::int64_t ns =
@@ -373,8 +398,38 @@ void LinkController::onIdentityTick() {
 void LinkController::onTcpConnectResult(int code) {
   // Called from the socket's own notification: the socket must outlive it.
   ++m_deliveryDepth;
+  if (m_healer.isHealing()) {
+    // A reconnect: a failure waits for the next attempt, without a message box.
+    if (code == 0) {
+      m_healer.attemptSucceeded();
+      linkUp(true);
+    } else {
+      if (m_frame) m_frame->setTcpLink(nullptr);
+      dispose(m_tcp);
+      if (m_healer.isAttempting()) m_healer.attemptFailed();
+    }
+    --m_deliveryDepth;
+    return;
+  }
   if (m_onTcpResult) m_onTcpResult(code);
   if (code != 0) userDisconnect();
+  else linkUp(false);
+  --m_deliveryDepth;
+}
+
+void LinkController::onTcpClosed() {
+  ++m_deliveryDepth;
+  const bool heal = m_reconnectEnabled && m_wanted;
+  if (heal) {
+    // The peer went away (a router lost its connection): the socket goes, a new one comes later.
+    if (m_frame) m_frame->setTcpLink(nullptr);
+    m_tcp->setConnectHandler(nullptr);
+    m_tcp->setDataHandler(nullptr);
+    m_tcp->setClosedHandler(nullptr);
+    dispose(m_tcp);
+  }
+  linkDropped();
+  if (m_onTcpClosed) m_onTcpClosed();
   --m_deliveryDepth;
 }
 
@@ -384,8 +439,42 @@ void LinkController::onDeviceLost() {
   m_identityTimer->stop();
   m_pollCount = 0;
   closeLinks();
+  linkDropped();
   if (m_onLost) m_onLost();
   --m_deliveryDepth;
+}
+
+void LinkController::linkDropped() {
+  if (m_relay) m_relay->receiverLinkLost();
+  if (m_reconnectEnabled && m_wanted) m_healer.linkDropped();
+}
+
+void LinkController::reconnectAttempt() {
+  if (!m_wanted) {
+    m_healer.cancel();
+    return;
+  }
+  if (isConnected()) {
+    m_healer.attemptSucceeded();
+    linkUp(true);
+    return;
+  }
+  if (connectionType() == MainFrameCore::Tcp) {
+    // The result arrives with the connect notification (of this connect, or of one under way).
+    if (!m_tcp) connectTcp();
+    return;
+  }
+  if (connectionType() == MainFrameCore::SerialOrUsb && connectSerialOrUsb()) {
+    m_healer.attemptSucceeded();
+    linkUp(true);
+    return;
+  }
+  m_healer.attemptFailed();
+}
+
+void LinkController::linkUp(bool healed) {
+  if (m_relay) m_relay->receiverLinkRestored();
+  if (healed && m_onRestored) m_onRestored();
 }
 
 void LinkController::clearFileList() {

@@ -13,6 +13,7 @@
 #include "links/CorrectionRateWatch.h"
 #include "links/IBaudSearchLinks.h"
 #include "links/IUsbBackend.h"
+#include "links/LinkReconnector.h"
 
 class CMyPort;
 class CorrectionRelay;
@@ -61,6 +62,10 @@ class LinkController : public QObject, public IBaudSearchLinks {
   void setAutoRefresh(int value) { m_autoRefresh = value; }
   void setUsbDevices(IUsbBackend::DeviceId preferred, IUsbBackend::DeviceId fallback);
   void setUsbBackendFactory(UsbBackendFactory factory) { m_usbFactory = std::move(factory); }
+  // Whether a TCP, serial or USB link that drops on its own is opened again with back-off (on by
+  // default; the setting "LinkReconnect").
+  void setReconnectEnabled(bool on);
+  bool reconnectEnabled() const { return m_reconnectEnabled; }
 
   // The link setup's apply step: stores the choice in the frame and the settings.
   struct LinkSetupChoice {
@@ -78,6 +83,8 @@ class LinkController : public QObject, public IBaudSearchLinks {
   // Opens the link of the connection type; whether a link object now exists (for TCP: whether the
   // attempt was started; for replay: whether the file is open).
   bool connectLink();
+  // What a download asks for after a lost link: opens the link again, unless it is healing already.
+  void reopenLink();
   // User connect: file list cleared (hint 1124), connect, with fromMenu and auto-refresh bit 0 the
   // commands "ST,B0", "SI", "FM" (hint 0), then the identity poll (timer 1).
   bool userConnect(bool fromMenu);
@@ -89,6 +96,10 @@ class LinkController : public QObject, public IBaudSearchLinks {
   // Deletes every link object without asking.
   void closeLinks();
   bool isConnected() const;
+  // The link dropped and is being opened again (waiting "Reconnect in N s", or an attempt under
+  // way); the user's Disconnect ends it.
+  bool isReconnecting() const { return m_healer.isHealing(); }
+  LinkReconnector& reconnector() { return m_healer; }
 
   CSerialPort* serialPort() const override { return m_serial; }
   CSerialSocket* tcpSocket() const { return m_tcp; }
@@ -130,6 +141,8 @@ class LinkController : public QObject, public IBaudSearchLinks {
   void setTcpClosedHandler(std::function<void()> h) { m_onTcpClosed = std::move(h); }
   // A serial or USB device went away: the link was closed.
   void setLinkLostHandler(std::function<void()> h) { m_onLost = std::move(h); }
+  // A link that dropped is up again (a reconnect succeeded): downloads resume.
+  void setLinkRestoredHandler(std::function<void()> h) { m_onRestored = std::move(h); }
   // The USB reader could not start (the text is the warning to show).
   void setWarningHandler(std::function<void(const QString&)> h) { m_onWarning = std::move(h); }
   void setClearFileListHandler(std::function<void()> h) { m_clearFileList = std::move(h); }
@@ -160,6 +173,12 @@ class LinkController : public QObject, public IBaudSearchLinks {
   void onIdentityTick();
   void onTcpConnectResult(int code);
   void onDeviceLost();
+  void onTcpClosed();
+  // The receiver link dropped on its own: the relay pauses, the link is opened again if wanted.
+  void linkDropped();
+  void reconnectAttempt();
+  // The receiver link is up (first connect or a reconnect): the relay goes on.
+  void linkUp(bool healed);
   void clearFileList();
   void notifyHint(int hint);
   template <typename T> void dispose(T*& link);
@@ -190,9 +209,13 @@ class LinkController : public QObject, public IBaudSearchLinks {
   RouteTiming m_routeTiming;
   CorrectionRateWatch m_correctionWatch;
   std::unique_ptr<CorrectionRelay> m_relay;
+  LinkReconnector m_healer;
+  bool m_reconnectEnabled = true;
+  // The operator connected and has not disconnected since: a link that drops is wanted back.
+  bool m_wanted = false;
 
   std::function<void(int)> m_onTcpResult;
-  std::function<void()> m_onTcpClosed, m_onLost, m_clearFileList, m_stopCorrection;
+  std::function<void()> m_onTcpClosed, m_onLost, m_onRestored, m_clearFileList, m_stopCorrection;
   std::function<void(const QString&)> m_onWarning;
   std::function<bool()> m_loggingActive;
   std::function<void(const std::uint8_t*, std::size_t)> m_tap;

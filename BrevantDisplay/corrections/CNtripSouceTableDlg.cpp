@@ -70,6 +70,11 @@ void CNtripSouceTableDlg::accept() {
 
 bool CNtripSouceTableDlg::Chooser::choose(const QList<QStringList>& records, NtripLogin* login) {
   QPointer<CNtripSouceTableDlg> dialog = new CNtripSouceTableDlg(records, m_parent);
+  if (login) {
+    // The mount point and user of the last session are offered again (the password never is).
+    dialog->mountPointEdit()->setText(login->mountPoint);
+    dialog->userEdit()->setText(login->user);
+  }
   const bool ok = dialog->exec() == QDialog::Accepted;
   if (!dialog) return false;
   if (ok && login) *login = dialog->login();

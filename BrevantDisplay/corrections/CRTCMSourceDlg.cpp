@@ -22,7 +22,8 @@ CRTCMSourceDlg::CRTCMSourceDlg(CorrectionRelay* relay, AppSettings* settings, IP
       m_save(new QCheckBox(tr("Save RTCM"), this)), m_path(new QLineEdit(this)),
       m_browse(new QPushButton(QStringLiteral("..."), this)),
       m_connect(new QPushButton(tr("Connect"), this)),
-      m_cancel(new QPushButton(tr("Cancel"), this)), m_timer(new QTimer(this)) {
+      m_cancel(new QPushButton(tr("Cancel"), this)), m_timer(new QTimer(this)),
+      m_state(new QLabel(this)), m_stateTimer(new QTimer(this)) {
   setWindowTitle(tr("Correction Source"));
   m_host->setMaxLength(60);
   m_port->setRange(0, 65535);
@@ -43,11 +44,15 @@ CRTCMSourceDlg::CRTCMSourceDlg(CorrectionRelay* relay, AppSettings* settings, IP
   buttons->addWidget(m_connect);
   buttons->addWidget(m_cancel);
   grid->addLayout(buttons, 5, 0, 1, 3);
-  resize(520, 220);
+  grid->addWidget(m_state, 6, 0, 1, 3);
+  resize(520, 240);
 
   m_host->setText(settings->rtcmHost());
   m_port->setValue(settings->rtcmPort());
-  if (relay->isActive() && relay->isConnected()) {
+  m_ntrip->setChecked(settings->rtcmNtrip());
+  m_sendGga->setChecked(settings->rtcmNtrip());
+  // A session that runs (streaming, waiting to reconnect or for the receiver link) can be ended here.
+  if (relay->isActive()) {
     const CorrectionSourceSettings& s = relay->settings();
     m_host->setText(s.host);
     m_port->setValue(s.port);
@@ -77,6 +82,17 @@ CRTCMSourceDlg::CRTCMSourceDlg(CorrectionRelay* relay, AppSettings* settings, IP
   connect(m_connect, &QPushButton::clicked, this, &CRTCMSourceDlg::onConnectButton);
   connect(m_cancel, &QPushButton::clicked, this, &CRTCMSourceDlg::reject);
   connect(m_timer, &QTimer::timeout, this, &CRTCMSourceDlg::onCountdownTick);
+  m_state->setObjectName(QStringLiteral("relayState"));
+  connect(m_stateTimer, &QTimer::timeout, this, &CRTCMSourceDlg::showState);
+  m_stateTimer->start(kStatePeriodMs);
+  showState();
+}
+
+void CRTCMSourceDlg::showState() {
+  m_state->setText(tr("%1 - received %2 bytes, sent %3 bytes to the receiver")
+                       .arg(m_relay->stateText())
+                       .arg(m_relay->bytesReceived())
+                       .arg(m_relay->bytesSent()));
 }
 
 void CRTCMSourceDlg::updateEnabled() {
@@ -97,7 +113,7 @@ void CRTCMSourceDlg::showConnected(bool connected) {
 }
 
 void CRTCMSourceDlg::onConnectButton() {
-  if (m_relay->isActive() && m_relay->isConnected()) {
+  if (m_relay->isActive() && !m_timer->isActive()) {
     m_relay->disconnectSource();
     showConnected(false);
     return;
@@ -111,6 +127,8 @@ void CRTCMSourceDlg::onConnectButton() {
   s.fixedGgaText = m_gga->text();
   s.save = m_save->isChecked();
   s.savePath = m_path->text();
+  s.mountPoint = m_settings->rtcmMountPoint();
+  s.user = m_settings->rtcmUser();
   const QString refusal = CorrectionRelay::check(s);
   if (!refusal.isEmpty()) {
     if (m_prompt) m_prompt->ask(refusal, IPrompt::Ok);

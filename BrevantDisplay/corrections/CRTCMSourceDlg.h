@@ -1,13 +1,16 @@
 #pragma once
 // "差分数据源设置": host and port of the correction source, NTRIP, the GGA upload, a fixed GGA text
 // and the save file. Connect waits up to ten seconds ("Connecting N") for the connection;
-// while connected the first button reads "Disconnect" and ends the relay.
+// while a session runs the first button reads "Disconnect" and ends the relay. A line below shows
+// the relay's state (connecting, streaming, waiting to reconnect or for the receiver link) and the
+// bytes received from the source and sent to the receiver.
 #include <QDialog>
 
 class AppSettings;
 class CorrectionRelay;
 class IPrompt;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -18,6 +21,7 @@ class CRTCMSourceDlg : public QDialog {
 
  public:
   static constexpr int kCountdown = 10;
+  static constexpr int kStatePeriodMs = 500;
 
   CRTCMSourceDlg(CorrectionRelay* relay, AppSettings* settings, IPrompt* prompt, QWidget* parent = nullptr);
 
@@ -31,6 +35,8 @@ class CRTCMSourceDlg : public QDialog {
   QLineEdit* pathEdit() const { return m_path; }
   QPushButton* connectButton() const { return m_connect; }
   QTimer* countdownTimer() const { return m_timer; }
+  // The relay's state with the bytes received and sent, refreshed twice a second.
+  QLabel* stateLabel() const { return m_state; }
   int countdown() const { return m_count; }
 
   // The first button: Connect or Disconnect.
@@ -41,6 +47,7 @@ class CRTCMSourceDlg : public QDialog {
  private:
   void updateEnabled();
   void showConnected(bool connected);
+  void showState();
 
   CorrectionRelay* m_relay;
   AppSettings* m_settings;
@@ -57,5 +64,7 @@ class CRTCMSourceDlg : public QDialog {
   QPushButton* m_connect;
   QPushButton* m_cancel;
   QTimer* m_timer;
+  QLabel* m_state;
+  QTimer* m_stateTimer;
   int m_count = 0;
 };

@@ -1,6 +1,7 @@
 #include "corrections/CorrectionRelay.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstring>
 
 #include "AppSettings.h"
@@ -75,6 +76,10 @@ void CorrectionRelay::connectSource(const CorrectionSourceSettings& settings) {
   m_firstRequest.clear();
   m_savedRequest.clear();
   m_requestPending = false;
+  m_suspended = false;
+  m_bytesReceived = m_bytesSent = 0;
+  m_acceptedMount.clear();
+  m_acceptedUser.clear();
   openSocket(false);
 
   const QByteArray& mode = settings.ntrip ? ntripModeCommand() : autoModeCommand();
@@ -95,6 +100,7 @@ void CorrectionRelay::connectSource(const CorrectionSourceSettings& settings) {
 void CorrectionRelay::confirmConnection(AppSettings& settings) const {
   settings.setRtcmHost(m_settings.host);
   settings.setRtcmPort(m_settings.port);
+  settings.setRtcmNtrip(m_settings.ntrip);
 }
 
 void CorrectionRelay::disconnectSource() {
@@ -106,8 +112,58 @@ void CorrectionRelay::disconnectSource() {
 
 void CorrectionRelay::stop() { endSession(); }
 
+void CorrectionRelay::receiverLinkLost() {
+  if (!m_active || m_suspended) return;
+  m_suspended = true;
+  m_backoffTimer->stop();
+  m_tableSocket = nullptr;
+  dropSocket();
+  // The stream starts again, with the receiver's port mode, once the link is back.
+  m_casterStream = false;
+  m_watch->setReconnectEnabled(false);
+  m_ggaTimer->stop();
+}
+
+void CorrectionRelay::receiverLinkRestored() {
+  if (!m_active || !m_suspended) return;
+  m_suspended = false;
+  m_backoff.reset();
+  const QByteArray& mode = m_settings.ntrip ? ntripModeCommand() : autoModeCommand();
+  m_writer->writeRaw(reinterpret_cast<const std::uint8_t*>(mode.constData()), static_cast<int>(mode.size()));
+  if (!m_rateTimer->isActive()) m_rateTimer->start(kRatePeriodMs);
+  // A mount point already chosen is asked for again at once; otherwise the table is fetched again.
+  const bool haveRequest = m_settings.ntrip && (!m_savedRequest.isEmpty() || !m_firstRequest.isEmpty());
+  m_nextTableReceived = haveRequest;
+  m_requestPending = haveRequest;
+  openSocket(haveRequest);
+}
+
+CorrectionRelay::State CorrectionRelay::state() const {
+  if (!m_active) return State::Idle;
+  if (m_suspended) return State::WaitingForReceiver;
+  if (waitingToReconnect()) return State::WaitingToReconnect;
+  if (isConnected() && (!m_settings.ntrip || isStreaming())) return State::Streaming;
+  return State::Connecting;
+}
+
+QString CorrectionRelay::stateText() const {
+  switch (state()) {
+    case State::Idle: return QCoreApplication::translate("CorrectionRelay", "Not connected");
+    case State::Connecting: return QCoreApplication::translate("CorrectionRelay", "Connecting");
+    case State::Streaming: return QCoreApplication::translate("CorrectionRelay", "Streaming");
+    case State::WaitingToReconnect: {
+      const std::int64_t left = std::max<std::int64_t>(0, m_reconnectDueMs - m_clock->nowMs());
+      return QCoreApplication::translate("CorrectionRelay", "Waiting to reconnect (%1 s)").arg((left + 999) / 1000);
+    }
+    case State::WaitingForReceiver:
+      return QCoreApplication::translate("CorrectionRelay", "Waiting for the receiver link");
+  }
+  return {};
+}
+
 void CorrectionRelay::endSession() {
   m_active = false;
+  m_suspended = false;
   m_backoffTimer->stop();
   dropSocket();
   m_casterStream = false;
@@ -215,6 +271,7 @@ void CorrectionRelay::onClosed(CRTCMSocket* socket) {
 
 void CorrectionRelay::onReceived(CRTCMSocket* socket, const QByteArray& block) {
   if (socket != m_socket.get() || block.isEmpty()) return;
+  m_bytesReceived += static_cast<std::uint64_t>(block.size());
   if (!socket->ntrip() || socket->streaming()) {
     relay(socket, block.constData(), block.size());
   } else if (!socket->tableReceived()) {
@@ -236,10 +293,12 @@ void CorrectionRelay::takeTable(CRTCMSocket* socket, const QByteArray& block) {
   socket->setTableReceived(true);
   m_tableSocket = socket;
   const QList<QStringList> records = m_table.takeRecords();
-  NtripLogin login;
+  NtripLogin login{m_settings.mountPoint, m_settings.user, QString()};
   // The dialog is modal: the table connection may close and a new one open meanwhile.
   const bool chosen = m_chooser && m_chooser->choose(records, &login);
   if (!m_active) return;
+  m_acceptedMount = login.mountPoint;
+  m_acceptedUser = login.user;
   if (!chosen || login.mountPoint.isEmpty()) {
     endSession();
     return;
@@ -249,6 +308,7 @@ void CorrectionRelay::takeTable(CRTCMSocket* socket, const QByteArray& block) {
   m_firstRequest = NtripRequest::mountPointRequestWithGga(login.mountPoint, m_settings.host, m_settings.port,
                                                           credentials, gga);
   m_savedRequest = NtripRequest::mountPointRequest(login.mountPoint, m_settings.host, m_settings.port, credentials);
+  if (m_suspended) return;  // the receiver link went meanwhile: sent when it is back
   if (m_socket && m_socket.get() != m_tableSocket && m_socket->isConnected()) {
     sendRequest(m_firstRequest);
   } else if (m_socket && m_socket.get() == m_tableSocket) {
@@ -274,6 +334,10 @@ void CorrectionRelay::takeAnswer(CRTCMSocket* socket, const QByteArray& block) {
       m_answer.clear();
       if (!m_casterStream) {
         m_casterStream = true;
+        if (m_loginAccepted && !m_acceptedMount.isEmpty()) {
+          m_loginAccepted(m_settings, m_acceptedMount, m_acceptedUser);
+          m_acceptedMount.clear();
+        }
         const QByteArray& mode = autoModeCommand();
         m_writer->writeRaw(reinterpret_cast<const std::uint8_t*>(mode.constData()), static_cast<int>(mode.size()));
         if (socket->sendGga()) m_ggaTimer->start(kGgaPeriodMs);
@@ -308,7 +372,8 @@ void CorrectionRelay::relay(CRTCMSocket* socket, const char* data, qsizetype len
     m_save.write(data, length);
     m_save.flush();
   }
-  m_writer->forward(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length));
+  if (m_writer->forward(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length)))
+    m_bytesSent += static_cast<std::uint64_t>(length);
 }
 
 void CorrectionRelay::rateTick() {

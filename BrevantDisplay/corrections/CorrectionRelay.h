@@ -10,6 +10,12 @@
 // source-table reply is part of the exchange and is followed at once. A connection that replaces
 // one dropped while streaming sends the saved mount-point request as soon as it is connected.
 // The credentials exist only in memory and go only to the caster.
+//
+// The relay lives beyond the receiver link: when the link goes (the operator's Disconnect, a
+// cable pulled, a router that dropped) the connection to the source is closed and the session
+// waits; when the link is up again the relay starts again by itself, with the saved request on a
+// new connection (no source table), and sends the receiver's port mode commands again. Only the
+// dialog's Disconnect or the window's end stop it.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -19,7 +25,7 @@
 
 #include "corrections/CorrectionSourceSettings.h"
 #include "corrections/NtripSourceTable.h"
-#include "corrections/ReconnectBackoff.h"
+#include "links/ReconnectBackoff.h"
 
 class AppSettings;
 class CRTCMSocket;
@@ -34,6 +40,9 @@ class ITimerFactory;
 
 class CorrectionRelay {
  public:
+  // What the correction dialog shows.
+  enum class State { Idle, Connecting, Streaming, WaitingToReconnect, WaitingForReceiver };
+
   static constexpr int kRatePeriodMs = 1000;  // timer 9
   static constexpr int kGgaPeriodMs = 5000;   // timer 10
   // The receiver's port mode commands: the program's protocol while a caster is asked, automatic
@@ -55,6 +64,10 @@ class CorrectionRelay {
   void setRateTextHandler(std::function<void(const QString&)> handler) { m_rateText = std::move(handler); }
   // The pane is highlighted while the source is connected.
   void setHighlightHandler(std::function<void(bool)> handler) { m_highlight = std::move(handler); }
+  // The caster accepted the mount point (the first time in a session): the settings keep it.
+  using LoginHandler = std::function<void(const CorrectionSourceSettings& source, const QString& mountPoint,
+                                          const QString& user)>;
+  void setLoginAcceptedHandler(LoginHandler handler) { m_loginAccepted = std::move(handler); }
 
   // The dialog's checks before connecting: "GPGGA error!", "Not found file route !" or empty.
   static QString check(const CorrectionSourceSettings& settings);
@@ -66,8 +79,21 @@ class CorrectionRelay {
   // The dialog's Disconnect: ends everything (a pending reconnect too) and returns the receiver's
   // port to the program's protocol.
   void disconnectSource();
-  // The frame closes or the receiver link goes: ends everything without receiver commands.
+  // The frame closes: ends everything without receiver commands.
   void stop();
+  // The receiver link went (or the operator disconnected it): the source connection closes, the
+  // session waits for the link. Back again: a new connection with the saved request.
+  void receiverLinkLost();
+  void receiverLinkRestored();
+  bool waitingForReceiver() const { return m_active && m_suspended; }
+
+  State state() const;
+  // "Connecting", "Streaming", "Waiting to reconnect (N s)", "Waiting for the receiver link" or
+  // "Not connected" (translated in the context "CorrectionRelay").
+  QString stateText() const;
+  // Since connectSource: bytes received from the source, and bytes relayed to the receiver.
+  std::uint64_t bytesReceived() const { return m_bytesReceived; }
+  std::uint64_t bytesSent() const { return m_bytesSent; }
 
   bool isActive() const { return m_active; }
   bool isConnected() const;
@@ -113,6 +139,11 @@ class CorrectionRelay {
   ISourceTableChooser* m_chooser = nullptr;
   std::function<void(const QString&)> m_rateText;
   std::function<void(bool)> m_highlight;
+  LoginHandler m_loginAccepted;
+  QString m_acceptedMount, m_acceptedUser;
+  std::uint64_t m_bytesReceived = 0;
+  std::uint64_t m_bytesSent = 0;
+  bool m_suspended = false;
 
   CorrectionSourceSettings m_settings;
   std::unique_ptr<CRTCMSocket> m_socket;

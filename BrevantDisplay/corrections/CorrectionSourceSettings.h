@@ -1,6 +1,6 @@
 #pragma once
-// What the correction source dialog gives the relay, kept for reconnecting. Only host and port
-// are ever stored in the settings.
+// What the correction source dialog gives the relay, kept for reconnecting. Host, port, the NTRIP
+// flag, mount point and user are stored in the settings (the password is not).
 #include <QString>
 
 struct CorrectionSourceSettings {
@@ -12,4 +12,7 @@ struct CorrectionSourceSettings {
   bool save = false;
   QString fixedGgaText;
   QString savePath;
+  // Offered in the source table dialog: the mount point and user of the last session.
+  QString mountPoint;
+  QString user;
 };

@@ -14,6 +14,7 @@ struct NtripLogin {
 class ISourceTableChooser {
  public:
   virtual ~ISourceTableChooser() = default;
-  // records: the "STR" records split at ";"; false when the operator cancelled.
+  // records: the "STR" records split at ";"; login comes in with the mount point and user to
+  // offer (those of the last session) and goes out with the choice; false when the operator cancelled.
   virtual bool choose(const QList<QStringList>& records, NtripLogin* login) = 0;
 };

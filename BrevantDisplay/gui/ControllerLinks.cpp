@@ -20,7 +20,10 @@ bool ControllerLinks::userDisconnect() {
 
 void ControllerLinks::closeLinks() { m_links->closeLinks(); }
 
-bool ControllerLinks::isConnected() const { return m_links->isConnected(); }
+bool ControllerLinks::isConnected() const {
+  // A link that is being opened again counts: Disconnect ends the wait, Connect waits for it.
+  return m_links->isConnected() || m_links->isReconnecting();
+}
 
 ILinkSetupHost::Choice ControllerLinks::current() const {
   Choice c;

@@ -16,6 +16,15 @@ CorrectionCommands::CorrectionCommands(CMainFrame* frame)
   if (CorrectionRelay* relay = frame->linkController()->correctionRelay()) {
     relay->setSourceTableChooser(m_chooser.get());
     relay->setRateTextHandler([frame](const QString& text) { frame->setRateText(text); });
+    // The caster took the login: the next session offers the same mount point and user.
+    relay->setLoginAcceptedHandler([frame](const CorrectionSourceSettings& source, const QString& mountPoint,
+                                          const QString& user) {
+      frame->settings().setRtcmHost(source.host);
+      frame->settings().setRtcmPort(source.port);
+      frame->settings().setRtcmNtrip(source.ntrip);
+      frame->settings().setRtcmMountPoint(mountPoint);
+      frame->settings().setRtcmUser(user);
+    });
   }
   m_radio.setWriter([this](const QByteArray& bytes) { return write(bytes); });
   frame->setCommandHandler(CMainFrame::CmdCorrectionSource, [this] { openCorrectionSource(); });

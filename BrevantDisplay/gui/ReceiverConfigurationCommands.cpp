@@ -14,6 +14,10 @@ void install(CMainFrame* frame) {
   // The logger of the running local log, if any (owned by the open configuration dialog).
   auto logging = std::make_shared<LocalLogger*>(nullptr);
   frame->setLoggingActiveQuery([logging] { return *logging && (*logging)->isLogging(); });
+  // Logging goes on in its files across a dropped link; a receiver that restarted is asked again.
+  QObject::connect(frame, &CMainFrame::linkRestored, frame, [logging] {
+    if (*logging) (*logging)->linkRestored();
+  });
   // The menu command and the toolbar's "Setup board" open the same dialog.
   const auto openSettings = [frame, logging] {
     CReceiverInfoDlg::Hooks hooks;

@@ -47,7 +47,7 @@ void install(CMainFrame* frame) {
     if (doc && doc->downloadManager() && links) {
       FileDownloader& files = doc->downloadManager()->files();
       files.setWatchdogTimer(links->downloadWatchdogTimer());
-      files.setLinkControl([links] { return links->isConnected(); }, [links] { links->connectLink(); });
+      files.setLinkControl([links] { return links->isConnected(); }, [links] { links->reopenLink(); });
       files.setDownloadFormat(frame->settings().downloadFileFormat());
       files.setAcknowledgeDelayMs(frame->settings().blockAckDelayMs());
     }

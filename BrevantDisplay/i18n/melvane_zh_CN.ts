@@ -861,6 +861,10 @@ Utility for surveying-grade GNSS receivers.</source>
         <source>Antennas</source>
         <translation>天线设置</translation>
     </message>
+    <message>
+        <source>Reconnect When the Link Drops</source>
+        <translation>连接断开时自动重连</translation>
+    </message>
 </context>
 <context>
     <name>CMapView</name>
@@ -1189,6 +1193,10 @@ Utility for surveying-grade GNSS receivers.</source>
     <message>
         <source>Connecting %1</source>
         <translation>正在连接 %1</translation>
+    </message>
+    <message>
+        <source>%1 - received %2 bytes, sent %3 bytes to the receiver</source>
+        <translation>%1 - 已接收 %2 字节，已发送 %3 字节到接收机</translation>
     </message>
 </context>
 <context>
@@ -1940,6 +1948,29 @@ Port: %3
     </message>
 </context>
 <context>
+    <name>CorrectionRelay</name>
+    <message>
+        <source>Not connected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>正在连接</translation>
+    </message>
+    <message>
+        <source>Streaming</source>
+        <translation>正在接收数据流</translation>
+    </message>
+    <message>
+        <source>Waiting to reconnect (%1 s)</source>
+        <translation>等待重新连接 (%1 秒)</translation>
+    </message>
+    <message>
+        <source>Waiting for the receiver link</source>
+        <translation>等待接收机连接</translation>
+    </message>
+</context>
+<context>
     <name>CurvePainter</name>
     <message>
         <source>Signal Noise Ratio Curve</source>
@@ -2054,6 +2085,17 @@ Port: %3
     <message>
         <source>Cannot rename %1 to %2.</source>
         <translation>无法将 %1 重命名为 %2。</translation>
+    </message>
+</context>
+<context>
+    <name>LinkReconnector</name>
+    <message>
+        <source>Reconnect in %1 s</source>
+        <translation>%1 秒后重新连接</translation>
+    </message>
+    <message>
+        <source>Reconnecting ...</source>
+        <translation>正在重新连接...</translation>
     </message>
 </context>
 <context>

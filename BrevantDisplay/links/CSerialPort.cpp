@@ -65,7 +65,10 @@ bool CSerialPort::isOpen() const { return m_port.isOpen(); }
 
 void CSerialPort::close() {
   m_started = false;
-  if (m_port.isOpen()) m_port.close();
+  if (!m_port.isOpen()) return;
+  // What was queued just before (a last command) still leaves, as far as the driver takes it now.
+  if (m_port.error() == QSerialPort::NoError) m_port.flush();
+  m_port.close();
 }
 
 bool CSerialPort::write(const std::uint8_t* data, std::size_t length) {

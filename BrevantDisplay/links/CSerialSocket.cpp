@@ -29,6 +29,8 @@ void CSerialSocket::close() {
   m_connecting = false;
   m_connectedFlag = false;
   const QSignalBlocker quiet(&m_socket);
+  // What was written just before (the relay's port mode command, a last command) still leaves.
+  if (m_socket.state() == QAbstractSocket::ConnectedState) m_socket.flush();
   m_socket.abort();
 }
 

@@ -127,6 +127,14 @@ LocalLogger::StartResult LocalLogger::start(const Options& options) {
   return StartResult::Started;
 }
 
+void LocalLogger::linkRestored() {
+  // A receiver that restarted meanwhile lost the logs it was asked for: asked again, the run goes on
+  // in the same files.
+  if (!m_logging || !m_write) return;
+  m_write(QByteArray(kInterfaceModeText));
+  m_write(m_logText);
+}
+
 void LocalLogger::stop(StopMode mode) {
   if (!m_logging) return;
   m_logging = false;

@@ -48,6 +48,8 @@ class LocalLogger : public IMessageHook {
   // Ends the run. UnlogAll sends the interface-mode text and the unlog commands for every log the
   // run turned on; LeaveLogsOn sends nothing, so the receiver keeps its output.
   void stop(StopMode mode = UnlogAll);
+  // The receiver link is back after a drop: the interface-mode text and the log commands again.
+  void linkRestored();
   bool isLogging() const { return m_logging; }
 
   void onMessage(CLogObject* message) override;

@@ -9,6 +9,7 @@
 #include <QLibraryInfo>
 #include <QStackedLayout>
 #include <QTimer>
+#include <algorithm>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -142,11 +143,16 @@ QString CMapView::positionCall(double longitude, double latitude) {
 void CMapView::onUpdate(int hint, CMyObject*) {
   if (hint != 1128 || !m_ready || !m_web || !m_document || !m_document->trackManager() || m_callPending) return;
   m_callPending = true;
-  QTimer::singleShot(0, this, [this] {
+  // At most one call per kMinCallIntervalMs: each call makes the web engine lay out and draw the
+  // page again, and a fast receiver (or a replay at speed) would keep it drawing all the time and
+  // growing the memory it keeps for frames. The call carries the latest position when it is made.
+  const qint64 since = m_sinceCall.isValid() ? m_sinceCall.elapsed() : kMinCallIntervalMs;
+  QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kMinCallIntervalMs - since)), this, [this] {
     m_callPending = false;
     if (!m_ready) return;
     const PositionSolution& p = m_document->trackManager()->position();
     ++m_calls;
+    m_sinceCall.start();
     m_web->page()->runJavaScript(positionCall(p.longitude, p.latitude));
   });
 }

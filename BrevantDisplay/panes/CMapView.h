@@ -2,12 +2,14 @@
 // View kind 21 "World Map": the page map.view/index.html beside the program in a web view. After
 // every receiver-state update (hint 1128), once the page has loaded, the page's
 // updateFeaturePosition(longitude, latitude) is called with both as "%.6lf" texts, once per routed
-// block with the latest position (a receiver at full rate would queue hundreds of calls a second).
+// block with the latest position (a receiver at full rate would queue hundreds of calls a second),
+// and at most one call per kMinCallIntervalMs.
 //
 // The map may fail without taking the program along: when the web engine cannot start here (its
 // helper process is missing, which would end the whole program the moment an engine is made), no
 // engine is made; when the page is missing or does not load, or the engine's process ends, the
 // view says why in place of the map and the rest of the program goes on.
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "IDocumentView.h"
@@ -22,6 +24,7 @@ class CMapView : public QWidget, public IDocumentView {
 
  public:
   static constexpr int kViewKind = 21;
+  static constexpr qint64 kMinCallIntervalMs = 200;
   // page: the page to load (default: map.view/index.html in the program's folder).
   explicit CMapView(CBrevantDisplayDoc* document, const QString& page = QString(), QWidget* parent = nullptr);
   ~CMapView() override;
@@ -64,6 +67,7 @@ class CMapView : public QWidget, public IDocumentView {
   bool m_ready = false;
   bool m_callPending = false;
   int m_calls = 0;
+  QElapsedTimer m_sinceCall;
   QString m_error;
   QString m_tileUrl;
 };

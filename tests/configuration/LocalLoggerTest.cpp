@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTcpServer>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTemporaryDir>
@@ -341,6 +342,63 @@ TEST(LocalLoggingProcess, SigkillAtRandomMomentsLeavesFilesWithWholeMessagesAndA
     EXPECT_EQ(converted.code, 0) << f.fileName().toStdString() << " (" << check.items().size() << " messages): "
                                  << converted.errors.toStdString();
   }
+}
+
+// The receiver goes away in the middle of a run (killed) and comes back on the same port: the tool
+// opens the link again, asks the new receiver for the logs, and the run goes on in its one file,
+// message after whole message.
+TEST(LocalLoggingProcess, TheToolReconnectsAndGoesOnInTheSameFile) {
+  quint16 port = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    port = probe.serverPort();
+  }
+  const QStringList receiver = {"--tcp", QStringLiteral("127.0.0.1:%1").arg(port), "--speed", "10", "--no-default-logs"};
+  auto sim = std::make_unique<SimProcess>();
+  ASSERT_TRUE(sim->start(receiver)) << sim->errorText().toStdString();
+  QTemporaryDir dir;
+  QProcess log;
+  log.start(toolPath("melvane-log"), {QStringLiteral("tcp:127.0.0.1:%1").arg(port), "--folder", dir.path(), "--logs",
+                                      "bestposb,timeb", "--interval", "1"});
+  ASSERT_TRUE(log.waitForStarted(10000));
+  QByteArray out, err;
+  const auto messages = [&] {
+    const QFileInfoList files = QDir(dir.path()).entryInfoList(QDir::Files);
+    return files.size() == 1 ? readAll(files[0].filePath()).count(QByteArray("\xAA\x44\x12", 3)) : qsizetype(0);
+  };
+  const auto waitFor = [&](const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 30000) {
+      log.waitForReadyRead(100);
+      out += log.readAllStandardOutput();
+      err += log.readAllStandardError();
+    }
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] { return messages() >= 10; })) << err.toStdString();
+  sim.reset();  // killed
+  ASSERT_TRUE(waitFor([&] { return err.contains("the link dropped"); })) << err.toStdString();
+  const qsizetype before = messages();
+  sim = std::make_unique<SimProcess>();
+  ASSERT_TRUE(sim->start(receiver)) << sim->errorText().toStdString();
+  ASSERT_TRUE(waitFor([&] { return messages() >= before + 10; })) << err.toStdString();
+  EXPECT_TRUE(err.contains("the link is back"));
+  EXPECT_EQ(log.state(), QProcess::Running);
+  log.terminate();
+  log.waitForFinished(10000);
+
+  const QFileInfoList files = QDir(dir.path()).entryInfoList(QDir::Files);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(out.count("file "), 1);
+  const QByteArray bytes = readAll(files[0].filePath());
+  const RawFileBanner::Contents banner = RawFileBanner::read(bytes);
+  ASSERT_TRUE(banner.present);
+  StreamChecker check;
+  check.feed(bytes.mid(banner.dataOffset));
+  EXPECT_EQ(check.badBinary, 0);
+  EXPECT_EQ(check.strayBytes, 0);
 }
 
 }  // namespace

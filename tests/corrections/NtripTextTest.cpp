@@ -4,7 +4,7 @@
 
 #include "corrections/NtripRequest.h"
 #include "corrections/NtripSourceTable.h"
-#include "corrections/ReconnectBackoff.h"
+#include "links/ReconnectBackoff.h"
 
 namespace {
 

@@ -154,6 +154,15 @@ TEST_F(SourceDlg, ChecksCountdownConnectAndDisconnect) {
   EXPECT_EQ(again.connectButton()->text(), "Disconnect");
   EXPECT_FALSE(again.hostEdit()->isEnabled());
   EXPECT_TRUE(again.saveBox()->isChecked());
+  // The state line: streaming, with the bytes received from the source and sent to the receiver.
+  source.send(QByteArray(500, 'x'));
+  ASSERT_TRUE(pumpUntil([&] { return again.stateLabel()->text().contains("sent 500 bytes"); }));
+  EXPECT_EQ(again.stateLabel()->text(), "Streaming - received 500 bytes, sent 500 bytes to the receiver");
+  shot(again, "correction-source-streaming");
+  // The receiver link goes: the relay waits for it, and Disconnect still ends it.
+  relay.receiverLinkLost();
+  ASSERT_TRUE(pumpUntil([&] { return again.stateLabel()->text().startsWith("Waiting for the receiver link"); }));
+  EXPECT_EQ(again.connectButton()->text(), "Disconnect");
   again.onConnectButton();
   EXPECT_FALSE(relay.isActive());
   EXPECT_EQ(again.connectButton()->text(), "Connect");

@@ -3,6 +3,8 @@
 // dialog and its import, the attitude settings dialog, and the world map page in a real web view.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -417,7 +419,8 @@ TEST_F(PaneFrame, WorldMapFollowsThePositionOffline) {
   QCoreApplication::processEvents();
   route(bestPos(50, -33.865143, 151.2099, 3));
   QCoreApplication::processEvents();
-  EXPECT_EQ(map->scriptCalls(), 2);
+  // The second call waits for the 200 ms between calls.
+  QTRY_COMPARE_WITH_TIMEOUT(map->scriptCalls(), 2, 5000);
   QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, QStringLiteral("trackLength()")).toInt(), 2, 5000);
   const QVariantList at = evaluate(map, QStringLiteral("markerPosition()")).toList();
   ASSERT_EQ(at.size(), 2);
@@ -427,6 +430,18 @@ TEST_F(PaneFrame, WorldMapFollowsThePositionOffline) {
   route(bestPos(16, std::nan(""), std::nan(""), 0));
   QCoreApplication::processEvents();
   EXPECT_EQ(evaluate(map, QStringLiteral("trackLength()")).toInt(), 2);
+  // A burst of updates (a fast receiver): one call per 200 ms at most, carrying the latest position.
+  QTest::qWait(250);
+  const int before = map->scriptCalls();
+  QElapsedTimer burst;
+  burst.start();
+  for (int i = 1; i <= 50; ++i) {
+    route(bestPos(16, -33.0 + i * 0.01, 151.0, 3));
+    QCoreApplication::processEvents();
+  }
+  const qint64 took = burst.elapsed();
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, QStringLiteral("markerPosition()")).toList().value(1).toDouble(), -32.5, 5000);
+  EXPECT_LE(map->scriptCalls() - before, 2 + took / CMapView::kMinCallIntervalMs) << took << " ms";
   EXPECT_EQ(CMapView::positionCall(121.5, 31.25), "updateFeaturePosition('121.500000','31.250000')");
   EXPECT_TRUE(requests.remote.isEmpty()) << qPrintable(requests.remote.join(' '));
   delete map;

@@ -311,7 +311,7 @@ TEST_F(Controller, LinkSetupApplyStoresTheChoice) {
 
 // Timers 9 and 10 run the correction relay: corrections from a caster reach the receiver's serial
 // port (the pty), timer 9 shows their rate and reconnects a quiet caster stream after twenty
-// ticks, timer 10 uploads the GGA buffer, and the user disconnect ends the relay.
+// ticks, timer 10 uploads the GGA buffer, and the user disconnect pauses the relay.
 TEST_F(Controller, TimersNineAndTenRunTheCorrectionRelay) {
   // A connect from outside the menu sends nothing: every byte the receiver gets below is the relay's.
   ASSERT_TRUE(links.userConnect(false));
@@ -362,8 +362,10 @@ TEST_F(Controller, TimersNineAndTenRunTheCorrectionRelay) {
   EXPECT_EQ(rates.back(), "Reconnect ...");
   ASSERT_TRUE(pumpUntil([&] { return caster.connections == 3 && relay->isStreaming(); }));
 
+  // The user disconnect closes the source and leaves the relay waiting for the receiver link.
   ASSERT_TRUE(links.userDisconnect());
-  EXPECT_FALSE(relay->isActive());
+  EXPECT_TRUE(relay->waitingForReceiver());
+  EXPECT_FALSE(relay->hasSocket());
   EXPECT_FALSE(timer10->isActive());
   const int connections = caster.connections;
   for (int i = 0; i < 30; ++i) timer9->tick();

@@ -96,7 +96,9 @@ TEST_F(TcpLink, ConnectsRoutesDataBothWaysAndReportsClose) {
   }));
   EXPECT_EQ(got, testframes::frame("SI", 0x18, {}));
 
-  // The receiver closes: told, the flag clears, the link object stays until the user disconnects.
+  // With reconnecting turned off, the receiver closes: told, the flag clears, the link object stays
+  // until the user disconnects (LinkHealingTest has the reconnects).
+  links.setReconnectEnabled(false);
   int closed = 0;
   links.setTcpClosedHandler([&] { ++closed; });
   peer->close();

@@ -87,6 +87,37 @@ TEST_F(ToolLinkTcp, CarriesBothWaysAndTellsThePeersClose) {
   EXPECT_EQ(closed, 1);
 }
 
+// With reconnecting on, a peer that closes is connected to again (after the first wait of 1 s) and
+// the frame the link was given writes over the new connection.
+TEST_F(ToolLinkTcp, ReconnectsAfterThePeersCloseAndTheFrameWritesOverTheNewLink) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  MainFrameCore frame;
+  link.attachTo(frame);
+  link.setReconnect(true);
+  int restored = 0;
+  QString text;
+  link.setRestoredHandler([&restored] { ++restored; });
+  link.setReconnectTextHandler([&text](const QString& t) { text = t; });
+  peer->disconnectFromHost();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link.isReconnecting(); }, 10000));
+  EXPECT_EQ(text, "Reconnect in 1 s");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 10000));
+  std::unique_ptr<QTcpSocket> again(server.nextPendingConnection());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return restored == 1; }, 10000));
+  EXPECT_TRUE(link.isUp());
+  EXPECT_FALSE(link.isReconnecting());
+  const QByteArray command("SI\r\n");
+  ASSERT_TRUE(frame.writeRaw(reinterpret_cast<const std::uint8_t*>(command.constData()), int(command.size())));
+  QByteArray atPeer;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    atPeer += again->readAll();
+    return atPeer.size() >= command.size();
+  }, 10000));
+  EXPECT_EQ(atPeer, command);
+  again->write("back");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received.endsWith("back"); }, 10000));
+}
+
 TEST_F(ToolLinkTcp, ARefusedConnectionNamesTheAddress) {
   const quint16 port = address.port;
   server.close();  // nobody listens there now

@@ -10,6 +10,8 @@
 #include "links/CSerialPort.h"
 #include "links/CSerialSocket.h"
 #include "platform/EventWait.h"
+#include "links/LinkReconnector.h"
+#include "links/QtTimerFactory.h"
 
 namespace {
 
@@ -28,11 +30,31 @@ QString connectFailure(int code) {
 
 ToolLink::ToolLink(DataHandler onData) : m_onData(std::move(onData)) {}
 
-ToolLink::~ToolLink() { close(); }
+ToolLink::~ToolLink() {
+  m_healer.reset();
+  close();
+}
+
+void ToolLink::setReconnect(bool on) {
+  if (!on) {
+    m_healer.reset();
+    return;
+  }
+  if (m_healer) return;
+  m_healer = std::make_unique<LinkReconnector>(&QtTimerFactory::instance(), nullptr);
+  m_healer->setAttempt([this] { reconnectAttempt(); });
+}
+
+void ToolLink::setReconnectTextHandler(std::function<void(const QString&)> handler) {
+  if (m_healer) m_healer->setTextHandler(std::move(handler));
+}
+
+bool ToolLink::isReconnecting() const { return m_healer && m_healer->isHealing(); }
 
 bool ToolLink::open(const LinkAddress& address, int timeoutMs, QString* error, SerialStart start) {
   close();
   m_address = address;
+  m_serialStart = start;
   return address.tcp ? connectTcp(address, timeoutMs, error) : openSerial(address, error, start);
 }
 
@@ -40,7 +62,7 @@ bool ToolLink::connectTcp(const LinkAddress& address, int timeoutMs, QString* er
   m_tcp = std::make_unique<CSerialSocket>();
   int result = -1;
   m_tcp->setConnectHandler([&result](int code) { result = code; });
-  m_tcp->setDataHandler([this](const std::uint8_t* d, std::size_t n) { m_onData(d, n); });
+  m_tcp->setDataHandler([this](const std::uint8_t* d, std::size_t n) { received(d, n); });
   m_tcp->setClosedHandler([this] { closed(); });
   m_tcp->connectToHost(address.host, address.port);
   const QDeadlineTimer deadline(timeoutMs);
@@ -64,7 +86,7 @@ bool ToolLink::openSerial(const LinkAddress& address, QString* error, SerialStar
   }
   m_serial->setArrivalHandler([this](CMyPort* port) {
     std::array<std::uint8_t, CMyPort::kRingSize> block{};
-    for (std::size_t n; (n = port->drain(block.data())) > 0;) m_onData(block.data(), n);
+    for (std::size_t n; (n = port->drain(block.data())) > 0;) received(block.data(), n);
   });
   m_serial->setLostHandler([this] { closed(); });
   m_serial->start();
@@ -77,12 +99,55 @@ bool ToolLink::openSerial(const LinkAddress& address, QString* error, SerialStar
 
 QString ToolLink::lostReason() const { return m_tcp ? m_tcp->lostReason() : QString(); }
 
+void ToolLink::received(const std::uint8_t* data, std::size_t length) {
+  if (m_healer) m_healer->dataFlowed();
+  m_onData(data, length);
+}
+
 void ToolLink::closed() {
   // Told from inside the link's own notification: act once it has returned.
   if (m_onClosed) QTimer::singleShot(0, QCoreApplication::instance(), [handler = m_onClosed] { handler(); });
+  if (m_healer && !m_healer->isHealing()) m_healer->linkDropped();
+}
+
+void ToolLink::reconnectAttempt() {
+  // The link that dropped goes (later: this may run inside its notification) and a new one is made.
+  if (m_attached) {
+    m_attached->setTcpLink(nullptr);
+    m_attached->setSerialLink(nullptr);
+  }
+  if (m_tcp) m_tcp.release()->deleteLater();
+  if (m_serial) m_serial.release()->deleteLater();
+  if (!m_address.tcp) {
+    QString error;
+    if (openSerial(m_address, &error, m_serialStart)) restored();
+    else m_healer->attemptFailed();
+    return;
+  }
+  m_tcp = std::make_unique<CSerialSocket>();
+  m_tcp->setDataHandler([this](const std::uint8_t* d, std::size_t n) { received(d, n); });
+  m_tcp->setClosedHandler([this] { closed(); });
+  m_tcp->setConnectHandler([this](int code) {
+    if (code == 0) {
+      restored();
+      return;
+    }
+    // After the socket's own notification; dropped with the socket if the link goes first.
+    QTimer::singleShot(0, m_tcp.get(), [this] {
+      if (m_healer && m_healer->isAttempting()) m_healer->attemptFailed();
+    });
+  });
+  m_tcp->connectToHost(m_address.host, m_address.port);
+}
+
+void ToolLink::restored() {
+  m_healer->attemptSucceeded();
+  if (m_attached) attachTo(*m_attached);
+  if (m_onRestored) m_onRestored();
 }
 
 void ToolLink::attachTo(MainFrameCore& frame) const {
+  m_attached = &frame;
   if (m_tcp) {
     frame.setTcpLink(m_tcp.get());
     frame.setConnectionType(MainFrameCore::Tcp);
@@ -100,6 +165,7 @@ bool ToolLink::isUp() const {
 }
 
 void ToolLink::close() {
+  if (m_healer) m_healer->cancel();
   if (m_tcp) m_tcp->close();
   if (m_serial) m_serial->close();
   m_tcp.reset();

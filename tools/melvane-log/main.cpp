@@ -1,10 +1,12 @@
 // melvane-log tcp:HOST:PORT|DEVICE[@BAUD] --folder DIR --logs NAME[,NAME...] [--ascii]
-//             [--interval CODE] [--split HOURS] [--seconds N]
+//             [--interval CODE] [--split HOURS] [--seconds N] [--no-reconnect]
 //
 // Local raw-data logging as the program runs it, without a window: connects, identifies the
 // receiver ("SI"), asks it for the logs and records every matching message into the folder, one
 // file per recording period. Ends after N seconds (or when killed), then sends the unlog commands.
 // Prints "logging" once the log commands went out and "file PATH" for each file it created.
+// A link that drops is opened again after 1, 2, 4 ... 64 s (the log commands are sent again once
+// it is back) and the run goes on in the same files; --no-reconnect ends the run instead.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -42,13 +44,14 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
 
 // The command line; false with `error` set when it cannot be used, `exitNow` set when --help or
 // --version was answered.
-bool parse(const QStringList& args, LinkAddress& source, LocalLogger::Options& options, int& seconds, QString& error,
-           bool& exitNow) {
+bool parse(const QStringList& args, LinkAddress& source, LocalLogger::Options& options, int& seconds, bool& reconnect,
+           QString& error, bool& exitNow) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Local raw-data logging as the program runs it, without a window: connects, identifies the receiver,\n"
       "asks it for the logs and records every matching message into the folder, one file per period.\n"
       "Prints \"logging\" once the log commands went out and \"file PATH\" for each file it creates.\n"
+      "A link that drops is opened again after 1, 2, 4 ... 64 s and the run goes on in the same files.\n"
       "Exit status: 0 done, 1 a command line it does not understand, 2 the receiver or the folder failed."));
   const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("the work folder that takes the files"),
                                   QStringLiteral("DIR"));
@@ -62,7 +65,9 @@ bool parse(const QStringList& args, LinkAddress& source, LocalLogger::Options& o
                                  QStringLiteral("HOURS"));
   const QCommandLineOption secondsOption(QStringLiteral("seconds"),
                                          QStringLiteral("stop after N seconds (default: run until killed)"), QStringLiteral("N"));
-  parser.addOptions({folder, logs, ascii, interval, split, secondsOption});
+  const QCommandLineOption noReconnect(QStringLiteral("no-reconnect"),
+                                       QStringLiteral("end the run when the link drops instead of opening it again"));
+  parser.addOptions({folder, logs, ascii, interval, split, secondsOption, noReconnect});
   parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                QStringLiteral("tcp:HOST:PORT, or a serial device with an optional rate (/dev/ttyUSB0@115200, "
                                               "COM3; serial:DEVICE as well); without a rate the program's 921600"));
@@ -81,6 +86,7 @@ bool parse(const QStringList& args, LinkAddress& source, LocalLogger::Options& o
   options.folder = parser.value(folder);
   options.logs = parser.value(logs).split(QLatin1Char(','), Qt::SkipEmptyParts);
   options.textMode = parser.isSet(ascii);
+  reconnect = !parser.isSet(noReconnect);
   const QStringList sources = parser.positionalArguments();
   if (sources.size() != 1 || options.folder.isEmpty() || options.logs.isEmpty()) {
     error = sources.size() > 1 ? QStringLiteral("more than one source given")
@@ -98,8 +104,9 @@ int main(int argc, char** argv) {
   QString error;
   LocalLogger::Options options;
   int seconds = 0;
+  bool reconnect = true;
   bool exitNow = false;
-  if (!parse(QCoreApplication::arguments(), source, options, seconds, error, exitNow)) {
+  if (!parse(QCoreApplication::arguments(), source, options, seconds, reconnect, error, exitNow)) {
     std::fprintf(stderr, "melvane-log: %s\nmelvane-log --help tells how to use it\n", error.toLocal8Bit().constData());
     return 1;
   }
@@ -141,7 +148,15 @@ int main(int argc, char** argv) {
   }
   std::printf("logging\n");
   std::fflush(stdout);
-  waitFor([&] { return !link.isUp(); }, seconds > 0 ? seconds * 1000 : INT_MAX);
+  if (reconnect) {
+    link.setReconnect(true);
+    link.setClosedHandler([] { std::fprintf(stderr, "melvane-log: the link dropped\n"); });
+    link.setRestoredHandler([&logger] {
+      std::fprintf(stderr, "melvane-log: the link is back\n");
+      logger.linkRestored();
+    });
+  }
+  waitFor([&] { return !link.isUp() && !link.isReconnecting(); }, seconds > 0 ? seconds * 1000 : INT_MAX);
   logger.stop();
   doc.logManager()->setMessageHook(nullptr);
   waitFor([] { return false; }, 100);  // let the unlog text leave

@@ -1,4 +1,4 @@
-#include "corrections/ReconnectBackoff.h"
+#include "links/ReconnectBackoff.h"
 
 #include <algorithm>
 

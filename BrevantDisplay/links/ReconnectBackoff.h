@@ -1,6 +1,6 @@
 #pragma once
-// The waits between reconnect attempts to a correction source: 1, 2, 4 ... 64 seconds, starting
-// again at 1 second once data has flowed. A caster that refuses or drops a client at once is
+// The waits between reconnect attempts to a correction source or a receiver link: 1, 2, 4 ... 64
+// seconds, starting again at 1 second once data has flowed. A caster that refuses or drops a client at once is
 // then asked at most once a minute, instead of in a tight loop that gets the address banned.
 class ReconnectBackoff {
  public:

@@ -1,0 +1,18 @@
+#pragma once
+// The day-long run of bench/soak.sh inside the program: every pane shown, the tracking view, the
+// world map and the terminal open, local logging of the given logs into a folder (started once the
+// receiver has identified itself), and the event-loop watch printing its "soak ..." lines to
+// standard output every MELVANE_SOAK_REPORT_MS milliseconds. A file ".stop" in the folder ends the
+// receiver's logs; "soak drained" follows once nothing more arrives.
+#include <QString>
+#include <QStringList>
+
+class CMainFrame;
+
+namespace SoakRun {
+
+// Prints "soak logging FILE" for each file local logging creates.
+// views: the view kinds opened (tracking 20, world map 21, terminal 18).
+void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs, const QList<int>& views = {20, 21, 18});
+
+}  // namespace SoakRun
