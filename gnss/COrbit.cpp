@@ -29,6 +29,9 @@ T integer(double v)
   return static_cast<T>(std::clamp(v, lo, hi));
 }
 
+// The version index of RINEX 3.05, whose GLONASS records have a fourth orbit line.
+constexpr int kVersion305 = 6;
+
 bool isVersion3(int versionIndex)
 {
   return std::strstr(COrbit::versionString(versionIndex), "3.") != nullptr;
@@ -384,7 +387,7 @@ bool COrbit::glonassFileText(int versionIndex, std::time_t now, const WriteHooks
   const bool v3 = isVersion3(versionIndex);
   for (const CGloEphemeris& e : m_glonass) {
     if (v3) {
-      text += gnss::navrec::glonassRecordV3(e.record());
+      text += gnss::navrec::glonassRecordV3(e.record(), versionIndex == kVersion305);
       continue;
     }
     if (!hooks.glonassV2)

@@ -134,7 +134,18 @@ GlonassRinexValues glonassRinexValues(const tag_VormGloEphemeris& e, int decimal
   return v;
 }
 
-std::string glonassRecordV3(const tag_VormGloEphemeris& e)
+std::string glonassStatusLine(const tag_VormGloEphemeris& e)
+{
+  // Message 723's satellite type: 0 GLONASS, 1 GLONASS-M, 2 GLONASS-K.
+  const bool decodedMessage = e.uMsgID == 723;
+  const bool modernised = decodedMessage && e.bSatType != 0;
+  const bool deltaTauKnown = (e.uMsgID == 792 || modernised) && rinexNavNumberFits(e.delta_tau);
+  const int urai = modernised && e.dwFt <= 15 ? static_cast<int>(e.dwFt) : kGlonassUnknownUrai;
+  const std::string blank(19, ' ');
+  return "    " + blank + v3(deltaTauKnown ? e.delta_tau : kGlonassUnknownDeltaTau) + v3(urai) + blank + "\n";
+}
+
+std::string glonassRecordV3(const tag_VormGloEphemeris& e, bool statusLine)
 {
   const GlonassRinexValues g = glonassRinexValues(e, 0);
   if (!g.writable)
@@ -143,6 +154,8 @@ std::string glonassRecordV3(const tag_VormGloEphemeris& e)
   s += lineV3(g.position[0], g.velocity[0], g.acceleration[0], e.dwHealth);
   s += lineV3(g.position[1], g.velocity[1], g.acceleration[1], e.iFreqNumber);
   s += lineV3(g.position[2], g.velocity[2], g.acceleration[2], e.dwAge);
+  if (statusLine)
+    s += glonassStatusLine(e);
   return s;
 }
 

@@ -38,7 +38,19 @@ struct GlonassRinexValues {
 GlonassRinexValues glonassRinexValues(const tag_VormGloEphemeris& e, int decimals);
 
 // GLONASS version-3 record (version 2 comes from the decoding library); empty when not writable.
-std::string glonassRecordV3(const tag_VormGloEphemeris& e);
+// From version 3.05 on the record has a fourth orbit line (`statusLine`, see glonassStatusLine).
+std::string glonassRecordV3(const tag_VormGloEphemeris& e, bool statusLine = false);
+
+// The fourth orbit line of a RINEX 3.05 GLONASS record: status flags, L1/L2 group delay difference
+// (delta tau, s), URAI (the raw accuracy index F_T) and health flags. A value the record does not
+// hold is written as the format asks for an unknown one: the two flag words blank, delta tau
+// 999999999.999, URAI 15. Delta tau is known from the navigation strings and, from the receiver's
+// decoded message (723), for GLONASS-M and -K satellites (plain GLONASS satellites do not send it);
+// F_T only from that message for those satellites. The record holds neither the status bits (P, P1-P4,
+// M) nor the almanac health Cn or ln, so the flag words stay blank (never a made-up 0 = healthy).
+std::string glonassStatusLine(const tag_VormGloEphemeris& e);
+constexpr double kGlonassUnknownDeltaTau = 999999999.999;
+constexpr int kGlonassUnknownUrai = 15;
 
 // Galileo record in version-2 or version-3 form; `week` is the week stored with it.
 std::string galileoRecord(const tag_GalileoEphemeris& e, int week, bool version3);

@@ -293,9 +293,10 @@ bool RawInputReader::decodeRange(const FrameView& frame) {
   }
   // Not accepted: a frame with a bad CRC was never a frame, and the search goes on inside it.
   if (result != 1 && m_frames) m_frames->giveBackIfBad();
-  // A secondary antenna's ranges (the header's measurement source, message type bits 0-4, not 0)
-  // belong to another point: the observation file holds the primary antenna's epochs only.
-  const bool primaryAntenna = (frame[6] & 0x1F) == 0;
+  // A secondary antenna's ranges (bit 0 of the header's message type set) belong to another point:
+  // the observation file holds the primary antenna's epochs only. Only bit 0 tells: real recordings
+  // carry other bits in that byte (0x02 in every frame of a 2009 recording) for the primary antenna.
+  const bool primaryAntenna = (frame[6] & 0x01) == 0;
   return result == 1 && timeStatusFine(frame[13]) && primaryAntenna;
 }
 

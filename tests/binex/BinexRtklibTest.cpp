@@ -73,7 +73,8 @@ TEST_F(BinexRtklib, FirstEpochAsText) {
 }
 
 // A recording of the simulated receiver (GPS, GLONASS, Galileo, BeiDou, three signals each),
-// converted to RINEX 2.11 and 3.02 by melvane-convert, then to BINEX and back through RTKLIB.
+// converted to RINEX 2.11, 3.02 and 3.05 (GLONASS records with their fourth orbit line) by
+// melvane-convert, then to BINEX and back through RTKLIB.
 class BinexSimulator : public BinexRtklib, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BinexSimulator, AllFourSystemsComeBack) {
@@ -99,7 +100,10 @@ TEST_P(BinexSimulator, AllFourSystemsComeBack) {
   if (HasFatalFailure()) return;
 
   const ObsFile in = readObs(obs.front()), back = readObs(path("back.obs"));
-  const Comparison c = compare(in, back, kRtklibDrops);
+  // BDS B1I is band 2 (C2I) from 3.03 on and band 1 in the 3.02 file RTKLIB gives back: not compared
+  // by name in the 3.05 case (the 2.11 and 3.02 cases compare it).
+  const std::set<std::string> drops = version == "3.05" ? std::set<std::string>{"C 2I"} : kRtklibDrops;
+  const Comparison c = compare(in, back, drops);
   std::set<char> systems;
   for (const auto& [t, sats] : back)
     for (const auto& [sat, sigs] : sats) systems.insert(sat[0]);
@@ -118,10 +122,10 @@ TEST_P(BinexSimulator, AllFourSystemsComeBack) {
     ++solvedSystems;
     expectSamePositions(in, solve(dir.path(), navsys, {path("back.obs"), path("back.nav")}), 0.01);
   }
-  EXPECT_GE(solvedSystems, version == "3.02" ? 3 : 1);
+  EXPECT_GE(solvedSystems, version == "2.11" ? 1 : 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, BinexSimulator, ::testing::Values("2.11", "3.02"));
+INSTANTIATE_TEST_SUITE_P(Versions, BinexSimulator, ::testing::Values("2.11", "3.02", "3.05"));
 
 }  // namespace
 

@@ -1,10 +1,14 @@
 // RINEX 3.03, 3.04 and 3.05 observation files from a real recording, line by line against the
 // layout of their version: header lines of 60 columns of data and a label from column 61, the
 // version's own header lines and signal codes, epoch lines (A1, 1X, I4, 4(1X,I2.2), F11.7, 2X, I1,
-// I3) and satellite lines (A1, I2.2, then F14.3, I1, I1 per type, blank when absent).
+// I3) and satellite lines (A1, I2.2, then F14.3, I1, I1 per type, blank when absent). The GLONASS
+// navigation file of the same recording record by record: three orbit lines up to 3.04, four in
+// 3.05 (status flags, delta tau, URAI, health flags).
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <string>
@@ -97,5 +101,58 @@ TEST_F(RinexVersionLayout, ObservationFilesFollowTheirVersion) {
     }
     EXPECT_EQ(epochs, 46);
     EXPECT_GT(satellites, 46 * 10);
+  }
+}
+
+TEST_F(RinexVersionLayout, GlonassNavigationRecordsFollowTheirVersion) {
+  const std::string field = "[ -]\\d\\.\\d{12}D[+-]\\d\\d";
+  const std::regex first("R\\d\\d \\d{4}( \\d\\d){5}(" + field + "){3}");
+  const std::regex orbit("    (" + field + "){4}");
+  const auto value = [](const std::string& line, int k) {
+    std::string t = line.substr(4 + 19 * static_cast<std::size_t>(k), 19);
+    for (char& ch : t)
+      if (ch == 'D') ch = 'E';
+    return std::strtod(t.c_str(), nullptr);
+  };
+  for (const VersionCase& v : kVersions) {
+    SCOPED_TRACE(v.versionLine);
+    const bool v305 = v.index == 6;
+    const std::string out = m_dir.filePath(QString("nav%1").arg(v.index)).toStdString();
+    const auto r = convert(std::string(MELVANE_SHARED_DATA) + "/oemv_200911218.gps", v.index, false, out);
+    ASSERT_TRUE(r.converted) << r.error;
+    std::string glonass;
+    for (const std::string& f : r.outputs)
+      if (std::toupper(static_cast<unsigned char>(f.back())) == 'G') glonass = f;
+    ASSERT_FALSE(glonass.empty()) << "no GLONASS navigation file";
+    const std::vector<std::string> lines = fileLines(glonass);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], std::string(v.versionLine).substr(0, 20) +
+                            "N: GNSS NAV DATA    R: GLONASS          RINEX VERSION / TYPE");
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].find("END OF HEADER") == std::string::npos) ++i;
+    ++i;
+    const std::size_t perRecord = v305 ? 5 : 4;
+    ASSERT_GT(lines.size(), i);
+    ASSERT_EQ((lines.size() - i) % perRecord, 0u) << "a record cut short or a line too many";
+    int records = 0;
+    for (; i + perRecord <= lines.size(); i += perRecord, ++records) {
+      ASSERT_TRUE(std::regex_match(lines[i], first)) << lines[i];
+      for (std::size_t k = 1; k <= 3; ++k) EXPECT_TRUE(std::regex_match(lines[i + k], orbit)) << lines[i + k];
+      if (!v305) continue;
+      // BROADCAST ORBIT - 4 (4X,4D19.12), field by field.
+      const std::string& o4 = lines[i + 4];
+      ASSERT_EQ(o4.size(), 80u) << o4;
+      EXPECT_EQ(o4.substr(0, 4), "    ");
+      EXPECT_EQ(o4.substr(4, 19), std::string(19, ' ')) << "status flags: not held, blank";
+      ASSERT_TRUE(std::regex_match(o4.substr(23, 19), std::regex(field))) << o4;
+      const double deltaTau = value(o4, 1);
+      EXPECT_TRUE(deltaTau == 999999999.999 || std::fabs(deltaTau) < 16.0 * std::ldexp(1.0, -30))
+          << "delta tau: 5 bits of 2^-30 s, or unknown: " << o4;
+      ASSERT_TRUE(std::regex_match(o4.substr(42, 19), std::regex(field))) << o4;
+      const double urai = value(o4, 2);
+      EXPECT_TRUE(urai >= 0 && urai <= 15 && urai == std::floor(urai)) << "URAI: F_T 0-15: " << o4;
+      EXPECT_EQ(o4.substr(61, 19), std::string(19, ' ')) << "health flags: not held, blank";
+    }
+    EXPECT_GT(records, 0);
   }
 }

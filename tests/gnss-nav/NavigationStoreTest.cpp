@@ -342,6 +342,68 @@ TEST(NavigationStore, GlonassVersion3Record)
   EXPECT_EQ(gnss::navrec::glonassRecordV3(m), text);
 }
 
+// RINEX 3.05 adds a fourth orbit line to a GLONASS record: status flags, delta tau, URAI, health
+// flags (4X,4D19.12). Each field as the record's source allows it; what it does not hold is written as
+// unknown (flag words blank, delta tau 999999999.999, URAI 15), never as a value that reads healthy.
+TEST(NavigationStore, GlonassStatusLineOfVersion305)
+{
+  tag_VormGloEphemeris base{};
+  base.uSloto = 7;
+  base.uRefWeek = 1590;
+  base.dRefTime = 345600 + 900;
+  base.x = 12345.6789;
+  base.delta_tau = -2.793967723846e-9;
+  base.dwFt = 3;
+  base.dwHealth = 1;
+  const double unknownTau = gnss::navrec::kGlonassUnknownDeltaTau;
+  const struct {
+    const char* source;
+    std::uint16_t msgId;
+    std::uint8_t satType;
+    std::uint32_t ft;
+    double deltaTau;
+    double urai;
+  } cases[] = {
+      {"decoded message, GLONASS-M", 723, 1, 3, -2.793967723846e-9, 3.0},
+      {"decoded message, GLONASS-K", 723, 2, 0, -2.793967723846e-9, 0.0},
+      {"decoded message, accuracy index beyond four bits", 723, 1, 16, -2.793967723846e-9, 15.0},
+      {"decoded message, plain GLONASS: no delta tau, no F_T", 723, 0, 3, unknownTau, 15.0},
+      {"navigation strings: delta tau of string 4, F_T not decoded", 792, 0, 3, -2.793967723846e-9, 15.0},
+      {"a record of unknown origin", 0, 1, 3, unknownTau, 15.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    tag_VormGloEphemeris e = base;
+    e.uMsgID = c.msgId;
+    e.bSatType = c.satType;
+    e.dwFt = c.ft;
+    if (c.msgId == 723) {  // metres and a Moscow tk, as the receiver's message holds them
+      e.x *= 1000.0;
+      e.dwTk = 10800;
+    }
+    const auto l = navtest::lines(gnss::navrec::glonassRecordV3(e, true));
+    ASSERT_EQ(l.size(), 5u);
+    const std::string& orbit4 = l[4];
+    ASSERT_EQ(orbit4.size(), 80u) << orbit4;
+    EXPECT_EQ(orbit4.substr(0, 4), "    ");
+    EXPECT_EQ(orbit4.substr(4, 19), std::string(19, ' ')) << "status flags: the record holds no P, P1-P4, M bits";
+    EXPECT_EQ(orbitValue(orbit4, 1, true), c.deltaTau);
+    EXPECT_EQ(orbitValue(orbit4, 2, true), c.urai);
+    EXPECT_EQ(orbit4.substr(61, 19), std::string(19, ' ')) << "health flags: neither Cn nor ln is held";
+    // The three lines before it are those of version 3.04, unchanged.
+    EXPECT_EQ(gnss::navrec::glonassRecordV3(e, true).substr(0, 4 * 81), gnss::navrec::glonassRecordV3(e));
+  }
+  // A damaged delta tau (beyond the two-digit exponent) is not written as a number running across
+  // the columns: it is unknown.
+  tag_VormGloEphemeris bad = base;
+  bad.uMsgID = 792;
+  bad.delta_tau = 1e120;
+  const auto l = navtest::lines(gnss::navrec::glonassRecordV3(bad, true));
+  ASSERT_EQ(l.size(), 5u);
+  EXPECT_EQ(orbitValue(l[4], 1, true), unknownTau);
+  EXPECT_EQ(l[4].size(), 80u);
+}
+
 TEST(NavigationStore, RecordLineWidths)
 {
   COrbit store;
@@ -378,6 +440,8 @@ TEST(NavigationStore, RecordsFollowTheFieldLayoutOfTheirVersion)
   const std::regex v2Orbit("   ( " + v2Field + "){4}");
   const std::regex v3First("[GRCE]\\d\\d \\d{4}( \\d\\d){5}(" + v3Field + "){3}");
   const std::regex v3Orbit("    (" + v3Field + "){4}");
+  // The fourth GLONASS orbit line of 3.05: flag words may be blank (unknown).
+  const std::regex v3GlonassStatus("    ( {19}|" + v3Field + ")(" + v3Field + "){2}( {19}|" + v3Field + ")");
   COrbit::WriteHooks none;
   struct File {
     std::string text;
@@ -386,21 +450,23 @@ TEST(NavigationStore, RecordsFollowTheFieldLayoutOfTheirVersion)
   };
   std::vector<File> files = {{store.gpsFileText(1, kNow), false, 8}, {store.beidouFileText(1, kNow), false, 8},
                              {store.galileoFileText(1, kNow), false, 8}};
-  // 3.02 and the versions after it (3.03, 3.04, 3.05) share the record layout.
+  // 3.02 and the versions after it (3.03, 3.04, 3.05) share the record layout; 3.05 adds a fourth
+  // GLONASS orbit line.
   for (int version : {3, 4, 5, 6}) {
     std::string glonass3;
     ASSERT_TRUE(store.glonassFileText(version, kNow, none, glonass3));
     files.push_back({store.gpsFileText(version, kNow), true, 8});
     files.push_back({store.beidouFileText(version, kNow), true, 8});
     files.push_back({store.galileoFileText(version, kNow), true, 8});
-    files.push_back({glonass3, true, 4});
+    files.push_back({glonass3, true, version == 6 ? 5u : 4u});
   }
   for (const auto& f : files) {
     const auto rec = recordLines(f.text);
     ASSERT_EQ(rec.size(), f.lines) << f.text;
     EXPECT_TRUE(std::regex_match(rec[0], f.v3 ? v3First : v2First)) << rec[0];
     for (std::size_t i = 1; i < rec.size(); ++i)
-      EXPECT_TRUE(std::regex_match(rec[i], f.v3 ? v3Orbit : v2Orbit)) << rec[i];
+      EXPECT_TRUE(std::regex_match(rec[i], !f.v3 ? v2Orbit : rec[0][0] == 'R' && i == 4 ? v3GlonassStatus : v3Orbit))
+          << rec[i];
   }
 }
 

@@ -106,7 +106,8 @@ def read_nav(path):
                      int(round(float(line[17:22]))))
             first = 22
             width, start = 19, 3
-        count = 4 if system == "R" else 8
+        # From 3.05 a GLONASS record has a fourth orbit line (status, delta tau, URAI, health flags).
+        count = (5 if version >= 3.05 else 4) if system == "R" else 8
         fields = [[number(line[first + k * 19:first + (k + 1) * 19]) for k in range(3)]]
         for k in range(1, count):
             if i + k >= len(lines):

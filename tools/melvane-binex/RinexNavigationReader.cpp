@@ -96,7 +96,10 @@ bool RinexNavigationReader::next(rinex::NavRecord& r) {
   };
   if (!take(line, valuesFrom, 3)) return false;
   const std::size_t orbitFrom = m_version < 3.0 ? 3 : 4;
-  for (int k = 0; k < orbitLines(r.system); ++k) {
+  // From 3.05 a GLONASS record has a fourth orbit line (status flags, delta tau, URAI, health flags;
+  // the flag words may be blank): read with the record, its values after the others.
+  const int lines = orbitLines(r.system) + (r.system == 'R' && m_version > 3.045 ? 1 : 0);
+  for (int k = 0; k < lines; ++k) {
     if (!m_lines.next(line)) return fail(m_lines.error().empty() ? where + ": the record is cut short" : m_lines.error());
     if (!take(line, orbitFrom, 4)) return false;
   }

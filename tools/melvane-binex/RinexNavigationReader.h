@@ -2,7 +2,7 @@
 // Reads RINEX navigation files record by record: version 2 GPS ("N"), GLONASS ("G"), Galileo ("E")
 // and BeiDou ("C") files,
 // version 3 files of one system or mixed. GPS, Galileo, BeiDou and QZSS records have 7 orbit lines,
-// GLONASS and SBAS records 3.
+// GLONASS and SBAS records 3 (GLONASS 4 from version 3.05 on).
 #include <string>
 
 #include "RinexLineReader.h"
@@ -18,7 +18,7 @@ class RinexNavigationReader {
   bool next(rinex::NavRecord& record);
   const std::string& error() const { return m_error; }
 
-  // Number of orbit lines of a system's record.
+  // Number of orbit lines of a system's record as the normalised 3.02 file writes them.
   static int orbitLines(char system);
 
  private:
