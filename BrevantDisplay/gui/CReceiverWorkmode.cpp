@@ -45,6 +45,8 @@ CReceiverWorkmode::CReceiverWorkmode(MainFrameCore* frame, CBrevantDisplayDoc* d
   });
 
   m_list = new QListWidget;
+  // Its rows are the work-mode files' names (data, shown as the user named them).
+  m_list->setObjectName(QStringLiteral("WorkModeFiles"));
   m_list->setSortingEnabled(true);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_progress = new QProgressBar;

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QAbstractProxyModel>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -75,7 +76,7 @@ const QSet<QString>& keptTerms() {
           "LAND", "VERSION", "LOG", "MELVANE", "BREVANT", "FUSION", "RDX", "MAC", "TT", "SOUTH", "TRANSPARENT",
           "QMINI", "CNB", "DAT", "TXT", "BIN", "INI", "IMG", "EXE", "BOOT", "SNR", "PDOP", "HDOP", "VDOP", "UTC",
           "ECEF", "WGS", "LAT", "LON", "DIFF", "RTK", "SPP", "FLOAT", "FIX", "PPP", "GNSS", "MINI", "WINDOWS",
-          "CAP", "NUM", "SCRL", "OVR", "TX", "RX", "MSM"})
+          "CAP", "NUM", "SCRL", "OVR", "TX", "RX", "MSM", "GZIP", "GZ"})
       s.insert(QString::fromLatin1(t));
     return s;
   }();
@@ -147,6 +148,10 @@ class LanguageWalk {
   void items(const QString& path, QAbstractItemView* view) {
     QAbstractItemModel* model = view->model();
     if (!model || qobject_cast<QFileSystemModel*>(model)) return;  // file names and Qt's own types
+    if (auto* proxy = qobject_cast<QAbstractProxyModel*>(model); proxy && qobject_cast<QFileSystemModel*>(proxy->sourceModel()))
+      return;
+    // The work modes' list shows their files' names, as the user named them.
+    const bool fileNames = view->objectName() == QStringLiteral("WorkModeFiles");
     for (int c = 0; c < model->columnCount(); ++c)
       check(path + QStringLiteral("/header %1").arg(c), model->headerData(c, Qt::Horizontal).toString());
     // Rows hold data as well as texts; the first ones show the wording.
@@ -154,7 +159,7 @@ class LanguageWalk {
       for (int r = 0; r < std::min(model->rowCount(parent), 40); ++r)
         for (int c = 0; c < model->columnCount(parent); ++c) {
           const QModelIndex i = model->index(r, c, parent);
-          check(path + QStringLiteral("/item %1,%2").arg(r).arg(c), i.data().toString());
+          if (!fileNames) check(path + QStringLiteral("/item %1,%2").arg(r).arg(c), i.data().toString());
           check(path + QStringLiteral("/item %1,%2 tooltip").arg(r).arg(c), i.data(Qt::ToolTipRole).toString());
           if (depth < 3 && c == 0) rows(i, depth + 1);
         }

@@ -144,7 +144,7 @@ TEST(TerminalSend, OnceAndPeriodic) {
   f.timer()->tick();
   f.sender.setPeriodic(false);
   EXPECT_EQ(f.sent, (std::vector<QByteArray>{"log gprmc ontime 1\r\n", "log gprmc ontime 1\r\n"}));
-  EXPECT_EQ(f.sender.status(), QStringLiteral("发送 6, 长度: 20"));
+  EXPECT_EQ(f.sender.status(), QStringLiteral("Sent 6, length: 20"));
   f.sender.setCommandText(QStringLiteral("log version\r\n"));
   // An interval typed as 50 becomes 100, and exactly one periodic send follows.
   f.up = true;
