@@ -95,7 +95,7 @@ if [ -n "$SERVED" ]; then
     now=$(cat "$WORK"/served?.bin | wc -c); [ "$now" = "$last" ] && break; last=$now; sleep 1
   done
 fi
-kill -TERM "$PROG"; wait "$RUN" || true; PROG=
+kill -TERM "$PROG"; ended=0; wait "$RUN" || ended=$?; PROG=
 
 grep '^soak [0-9]' "$WORK/prog.out" | awk '
   NR == 1 { first = $4 } { if (NR > 1 && $6 > gap) gap = $6; last = $4; if ($4 > peak) peak = $4 }
@@ -112,6 +112,8 @@ for f in "$WORK"/log/*.cnb; do
 done
 awk '{ n[$1] += $2 } END { for (k in n) print k, n[k] }' "$WORK/logged.raw" | sort > "$WORK/logged.txt"
 status=0
+# A stop asked for ends the program in order: a crash on the way out is a fault too.
+[ "$ended" = 0 ] || { echo "soak: the program ended with status $ended"; tail -3 "$WORK/prog.err"; status=1; }
 for name in $(echo "$LOGS" | tr 'a-z,' 'A-Z '); do
   sent=$(awk -v k="$name" '$1 == k { print $2 }' "$WORK/sent.txt"); sent=${sent:-0}
   logged=$(awk -v k="$name" '$1 == k { print $2 }' "$WORK/logged.txt"); logged=${logged:-0}
