@@ -77,8 +77,11 @@ while [ "$(date +%s)" -lt "$end" ] && kill -0 "$PROG" 2> /dev/null; do
   n=$(grep -c '^soak [0-9]' "$WORK/prog.out" || true)
   while [ "$printed" -lt "$n" ]; do
     printed=$((printed + 1))
+    # The machine's load with it: a gap on a shared machine may be another's work.
+    load=$(cut -d ' ' -f 1 /proc/loadavg 2> /dev/null || echo '?')
     grep '^soak [0-9]' "$WORK/prog.out" | sed -n "${printed}p" |
-      awk -v h="$printed" '{ printf "hour %3d  rss %7.1f MiB  longest gap %5d ms  received %d bytes\n", h, $4 / 1024, $6, $8 }'
+      awk -v h="$printed" -v load="$load" \
+        '{ printf "hour %3d  rss %7.1f MiB  longest gap %5d ms  received %d bytes  load %s\n", h, $4 / 1024, $6, $8, load }'
   done
 done
 kill -0 "$PROG" 2> /dev/null || { echo "soak: the program ended early"; tail -20 "$WORK/prog.err"; exit 1; }
