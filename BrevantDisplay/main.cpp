@@ -132,6 +132,9 @@ int main(int argc, char* argv[]) {
                   QStringLiteral("folder")});
   args.addOption({QStringLiteral("soak-logs"), QStringLiteral("The logs of the long run."), QStringLiteral("names"),
                   QStringLiteral("rangecmpb,bestposb,bestvelb,satmsgb,timeb")});
+  args.addOption({QStringLiteral("soak-serve"),
+                  QStringLiteral("Long run: also serve the raw stream on this loopback TCP port (0: any free one)."),
+                  QStringLiteral("port")});
   args.addOption({QStringLiteral("soak-views"), QStringLiteral("The view kinds the long run opens."),
                   QStringLiteral("kinds"), QStringLiteral("20,21,18")});
   args.process(app);
@@ -165,7 +168,8 @@ int main(int argc, char* argv[]) {
     for (const QString& kind : args.value(QStringLiteral("soak-views")).split(QLatin1Char(','), Qt::SkipEmptyParts))
       views.append(kind.toInt());
     SoakRun::start(app.mainFrame(), args.value(QStringLiteral("soak-log")),
-                   args.value(QStringLiteral("soak-logs")).split(QLatin1Char(','), Qt::SkipEmptyParts), views);
+                   args.value(QStringLiteral("soak-logs")).split(QLatin1Char(','), Qt::SkipEmptyParts), views,
+                   args.isSet(QStringLiteral("soak-serve")) ? args.value(QStringLiteral("soak-serve")).toInt() : -1);
   }
   // A kill, Ctrl+C or a closed terminal ends the program as closing it does, demo simulator included.
   const TerminationSignals quitOnSignals([] { QCoreApplication::quit(); });

@@ -21,7 +21,7 @@ while ! grep -q "listening tcp" "$WORK/sim.out" 2>/dev/null; do sleep 0.1; done
 SIMPORT=$(sed -n 's/^listening tcp .*:\([0-9]*\)$/\1/p' "$WORK/sim.out")
 echo soak-password > "$WORK/password"
 "$BIN/melvane-serve" --link "tcp:127.0.0.1:$SIMPORT" --tcp 0 --caster 0 --mount SIM --user rover \
-  --password-file "$WORK/password" --local > "$WORK/serve.out" &
+  --password-file "$WORK/password" --local --no-reconnect > "$WORK/serve.out" &
 SERVE=$!
 while ! grep -q "listening caster" "$WORK/serve.out" 2>/dev/null; do sleep 0.1; done
 TCPPORT=$(sed -n 's/^listening tcp \([0-9]*\)$/\1/p' "$WORK/serve.out")

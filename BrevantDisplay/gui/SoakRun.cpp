@@ -11,6 +11,7 @@
 #include "core/CBrevantDisplayDoc.h"
 #include "core/LinkController.h"
 #include "decoding/CLogManager.h"
+#include "gui/StreamSharing.h"
 #include "memory/CDownloadManager.h"
 #include "memory/LocalLogger.h"
 #include "platform/EventLoopWatch.h"
@@ -24,9 +25,33 @@ void print(const QByteArray& line) {
   std::fflush(stdout);
 }
 
+// The window's stream server on the raw TCP port, loopback only; nullptr when it cannot listen.
+StreamServer* serve(CMainFrame* frame, int port) {
+  auto* sharing = frame->findChild<StreamSharing*>();
+  if (!sharing) return nullptr;
+  StreamServer& server = sharing->server();
+  StreamServerSettings settings;
+  settings.tcpEnabled = true;
+  settings.tcpPort = static_cast<quint16>(port);
+  settings.listenOnAllInterfaces = false;
+  QString error;
+  if (!server.start(settings, &error)) {
+    print("soak serving failed: " + error.toLocal8Bit());
+    return nullptr;
+  }
+  print("soak serving tcp " + QByteArray::number(server.tcpPort()));
+  LinkController* links = frame->linkController();
+  QObject::connect(&server, &StreamServer::clientJoined, frame, [links](const QString& peer) {
+    print("soak client joined " + peer.toLocal8Bit() + " at " + QByteArray::number(static_cast<qulonglong>(links->routeTiming().bytes)));
+  });
+  QObject::connect(&server, &StreamServer::clientLeft, frame, [](const QString& peer) { print("soak client left " + peer.toLocal8Bit()); });
+  QObject::connect(&server, &StreamServer::message, frame, [](const QString& text) { print("soak server " + text.toLocal8Bit()); });
+  return &server;
+}
+
 }  // namespace
 
-void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs, const QList<int>& views) {
+void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs, const QList<int>& views, int servePort) {
   for (int command : CMainFrame::kPaneCommands)
     if (QDockWidget* dock = frame->pane(command)) dock->setVisible(true);
   for (int kind : views) frame->openViewKind(kind);
@@ -64,6 +89,7 @@ void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs,
     if (logger->start(options) != LocalLogger::StartResult::Started) print("soak logging failed");
   });
   wait->start(200);
+  StreamServer* server = servePort >= 0 ? serve(frame, servePort) : nullptr;
 
   // The end of the run: a file ".stop" in the folder makes the receiver stop its logs (the unlog
   // commands) while recording goes on; once nothing came for two seconds "soak drained" is printed,
@@ -71,7 +97,7 @@ void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs,
   auto* stop = new QTimer(frame);
   auto quiet = std::make_shared<int>(-1);
   auto lastBytes = std::make_shared<std::uint64_t>(0);
-  QObject::connect(stop, &QTimer::timeout, frame, [frame, logger, stop, logFolder, quiet, lastBytes] {
+  QObject::connect(stop, &QTimer::timeout, frame, [frame, logger, stop, logFolder, quiet, lastBytes, server] {
     const std::uint64_t bytes = frame->linkController()->routeTiming().bytes;
     if (*quiet < 0) {
       if (!QFile::exists(QDir(logFolder).filePath(QStringLiteral(".stop")))) return;
@@ -80,7 +106,9 @@ void start(CMainFrame* frame, const QString& logFolder, const QStringList& logs,
       *quiet = 0;
     } else if (bytes == *lastBytes) {
       if (++*quiet == 4) {
-        print("soak drained");
+        QByteArray line = "soak drained received " + QByteArray::number(static_cast<qulonglong>(bytes));
+        if (server) line += " served " + QByteArray::number(server->bytesSent());
+        print(line);
         stop->stop();
       }
     } else {

@@ -48,6 +48,13 @@ StreamSharing::StreamSharing(CMainFrame* frame)
   connect(&m_server, &StreamServer::message, this, [this](const QString& text) { dialog()->appendMessage(text); });
 }
 
+StreamSharing::~StreamSharing() {
+  // The server closes its clients as it goes, telling each "left": by then the window that shows it
+  // is being torn down, so nothing here may answer (a dialog made then crashed the program's end).
+  m_server.disconnect(this);
+  m_server.stop();
+}
+
 CStreamServerDlg* StreamSharing::dialog() {
   if (m_dialog) return m_dialog;
   m_dialog = new CStreamServerDlg(m_frame);

@@ -22,6 +22,7 @@ class StreamSharing : public QObject {
  public:
   // Made once per window and owned by it.
   static StreamSharing* install(CMainFrame* frame);
+  ~StreamSharing() override;
 
   StreamServer& server() { return m_server; }
   CStreamServerDlg* dialog();

@@ -89,6 +89,28 @@ TEST(StreamSharingWindow, ServesTheReceivedStreamAndCountsItInTheStatusPane) {
   EXPECT_TRUE(waitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
 }
 
+// The window closes while a client is served: the server closes its clients as the window goes,
+// and nothing answers their leaving any more (a dialog made for it then crashed the program's end).
+TEST(StreamSharingWindow, WindowClosesWhileAClientIsServed) {
+  clearSettings();
+  ScriptedPrompt prompt;
+  auto frame = std::make_unique<CMainFrame>(&prompt);
+  frame->newDocument();
+  StreamSharing* sharing = StreamSharing::install(frame.get());
+  StreamServerSettings settings;
+  settings.tcpEnabled = true;
+  settings.tcpPort = freePort();
+  settings.listenOnAllInterfaces = false;
+  QString error;
+  ASSERT_TRUE(sharing->server().start(settings, &error)) << error.toStdString();
+  QTcpSocket client;
+  client.connectToHost(QHostAddress::LocalHost, settings.tcpPort);
+  ASSERT_TRUE(waitFor([&] { return sharing->server().clientCount() == 1; }));
+
+  frame.reset();
+  EXPECT_TRUE(waitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+}
+
 }  // namespace
 
 namespace {

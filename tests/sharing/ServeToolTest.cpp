@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "../common/WaitFor.h"
 #include "StreamReader.h"
@@ -59,6 +60,18 @@ class Child {
 
 qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
 
+// What the simulated receiver sends with kSimOptions, recorded into the folder: the first fifteen
+// minutes of its time (the runs here last a few); empty when the recording failed.
+QByteArray recordedStream(const QTemporaryDir& dir) {
+  const QString recording = dir.filePath(QStringLiteral("sent.bin"));
+  QProcess record;
+  record.start(kBin + QStringLiteral("/melvane-sim"),
+               kSimOptions + QStringList{QStringLiteral("--record"), recording, QStringLiteral("--duration"), QStringLiteral("900s")});
+  if (!record.waitForFinished(120000)) return {};
+  QFile file(recording);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST(ServeTool, ClientsGetWhatTheReceiverSent) {
   if (QStandardPaths::findExecutable(QStringLiteral("str2str")).isEmpty()) GTEST_SKIP() << "str2str missing";
   QTemporaryDir dir;
@@ -76,7 +89,7 @@ TEST(ServeTool, ClientsGetWhatTheReceiverSent) {
               {QStringLiteral("--link"), QStringLiteral("tcp:127.0.0.1:%1").arg(sim.portAfter(QStringLiteral("listening tcp"))),
                QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--caster"), QStringLiteral("0"),
                QStringLiteral("--mount"), QStringLiteral("SIM"), QStringLiteral("--user"), QStringLiteral("rover"),
-               QStringLiteral("--password-file"), passwordFile, QStringLiteral("--local")});
+               QStringLiteral("--password-file"), passwordFile, QStringLiteral("--local"), QStringLiteral("--no-reconnect")});
   ASSERT_TRUE(waitFor([&] { return serve.portAfter(QStringLiteral("listening caster")) != 0; }))
       << serve.lines().join('\n').toStdString();
   const quint16 tcpPort = serve.portAfter(QStringLiteral("listening tcp"));
@@ -99,7 +112,7 @@ TEST(ServeTool, ClientsGetWhatTheReceiverSent) {
   ASSERT_TRUE(waitFor([&] { return a.received.size() > kEnough && b.received.size() > kEnough && fileSize(ntripOut) > kEnough; }, 90000))
       << a.received.size() << ' ' << b.received.size() << ' ' << fileSize(ntripOut);
 
-  // The receiver goes away: the tool passes on what it had and ends in order.
+  // The receiver goes away: the tool (not reconnecting) passes on what it had and ends in order.
   sim.process().terminate();
   ASSERT_TRUE(sim.process().waitForFinished(10000));
   ASSERT_TRUE(waitFor([&] { return serve.process().state() == QProcess::NotRunning; }));
@@ -110,15 +123,9 @@ TEST(ServeTool, ClientsGetWhatTheReceiverSent) {
   str2str.process().terminate();
   ASSERT_TRUE(str2str.process().waitForFinished(10000));
 
-  // What the receiver sent: the same run, recorded (the run above lasts a few minutes of its time).
-  const QString recording = dir.filePath(QStringLiteral("sent.bin"));
-  QProcess record;
-  record.start(kBin + QStringLiteral("/melvane-sim"), kSimOptions + QStringList{QStringLiteral("--record"), recording,
-                                                                                  QStringLiteral("--duration"), QStringLiteral("900s")});
-  ASSERT_TRUE(record.waitForFinished(120000));
-  QFile sentFile(recording);
-  ASSERT_TRUE(sentFile.open(QIODevice::ReadOnly));
-  const QByteArray sent = sentFile.readAll();
+  // What the receiver sent: the same run, recorded.
+  const QByteArray sent = recordedStream(dir);
+  ASSERT_FALSE(sent.isEmpty());
   QFile ntripFile(ntripOut);
   ASSERT_TRUE(ntripFile.open(QIODevice::ReadOnly));
   const QByteArray viaCaster = ntripFile.readAll();
@@ -131,6 +138,59 @@ TEST(ServeTool, ClientsGetWhatTheReceiverSent) {
     if (end < 0) end = at + got.size();
     EXPECT_EQ(at + got.size(), end) << "ends elsewhere than the others";
   }
+}
+
+// The receiver restarts on the same port while a raw client is connected: the tool opens the link
+// again, the client stays connected and gets the stream again (a stretch of what the new receiver sent).
+TEST(ServeTool, ClientStaysThroughAReceiverRestart) {
+  QTcpServer probe;  // a free port for both runs of the receiver
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const QString simAddress = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+  probe.close();
+  const QStringList simArgs = QStringList{QStringLiteral("--tcp"), simAddress} + kSimOptions;
+
+  auto sim = std::make_unique<Child>(kBin + QStringLiteral("/melvane-sim"), simArgs);
+  ASSERT_TRUE(waitFor([&] { return sim->portAfter(QStringLiteral("listening tcp")) != 0; }));
+  Child serve(kBin + QStringLiteral("/melvane-serve"),
+              {QStringLiteral("--link"), QStringLiteral("tcp:") + simAddress, QStringLiteral("--tcp"), QStringLiteral("0"),
+               QStringLiteral("--local")});
+  ASSERT_TRUE(waitFor([&] { return serve.portAfter(QStringLiteral("listening tcp")) != 0; })) << serve.lines().join('\n').toStdString();
+  StreamReader client(serve.portAfter(QStringLiteral("listening tcp")));
+  ASSERT_TRUE(waitFor([&] { return client.received.size() > 20000; }, 60000)) << client.received.size();
+
+  sim.reset();  // terminated; the tool waits for it
+  ASSERT_TRUE(waitFor([&] { return serve.count(QStringLiteral("the link to")) == 1; })) << serve.lines().join('\n').toStdString();
+  EXPECT_EQ(serve.process().state(), QProcess::Running);
+  const qsizetype before = client.received.size();
+
+  sim = std::make_unique<Child>(kBin + QStringLiteral("/melvane-sim"), simArgs);
+  ASSERT_TRUE(waitFor([&] { return sim->portAfter(QStringLiteral("listening tcp")) != 0; })) << "the port was not free again";
+  ASSERT_TRUE(waitFor([&] { return serve.count(QStringLiteral("the link to")) == 2; }, 60000)) << serve.lines().join('\n').toStdString();
+  EXPECT_TRUE(serve.lines().filter(QStringLiteral("the link to")).last().endsWith(QStringLiteral("is back")));
+  constexpr qsizetype kEnough = 20000;
+  ASSERT_TRUE(waitFor([&] { return client.received.size() > before + kEnough; }, 60000)) << client.received.size() - before;
+  EXPECT_FALSE(client.closed);
+  EXPECT_EQ(serve.count(QStringLiteral("left")), 0) << serve.lines().join('\n').toStdString();
+
+  // What came after the restart is the new receiver's own stream from its start on.
+  sim.reset();
+  ASSERT_TRUE(waitFor([&] { return serve.count(QStringLiteral("the link to")) == 3; })) << serve.lines().join('\n').toStdString();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray sent = recordedStream(dir);
+  ASSERT_FALSE(sent.isEmpty());
+  // The client's bytes are a stretch of the first run followed by a stretch of the second (both runs
+  // send the same stream, each from when the tool connected): the second starts at the earliest
+  // point from which the rest is one stretch.
+  const QByteArray& got = client.received;
+  qsizetype low = 0, high = got.size();
+  while (low < high) {
+    const qsizetype mid = (low + high) / 2;
+    if (sent.indexOf(got.mid(mid)) >= 0) high = mid;
+    else low = mid + 1;
+  }
+  EXPECT_GE(got.size() - low, kEnough) << "the second run's stretch is too short";
+  EXPECT_GE(sent.indexOf(got.left(low)), 0) << "the first run's " << low << " bytes are not a stretch of the stream";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // melvane-serve --link tcp:HOST:PORT|DEVICE[@RATE] (--tcp PORT | --caster PORT --mount NAME --user USER
-//               --password-file FILE) [--allow LIST] [--client-buffer KIB] [--local]
+//               --password-file FILE) [--allow LIST] [--client-buffer KIB] [--local] [--no-reconnect]
 //
 // Serves the receiver's byte stream, as received, with the program's stream server: on a raw TCP
 // port, as an NTRIP caster, or both. Prints each client that comes and goes, and every refusal and
-// drop, one line each, until the link closes or the tool is told to stop.
+// drop, one line each, until the tool is told to stop. A receiver link that drops is opened again
+// after 1, 2, 4 ... 64 s while the ports and the clients stay, so a day-long service outlives a
+// receiver restart or a router that lost its line; --no-reconnect ends the tool when the link closes.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
@@ -22,7 +24,8 @@ constexpr int kConnectTimeoutMs = 10000;
 
 const char kUsage[] =
     "usage: melvane-serve --link tcp:HOST:PORT|DEVICE[@RATE] (--tcp PORT | --caster PORT --mount NAME\n"
-    "                     --user USER --password-file FILE) [--allow LIST] [--client-buffer KIB] [--local]\n";
+    "                     --user USER --password-file FILE) [--allow LIST] [--client-buffer KIB] [--local]\n"
+    "                     [--no-reconnect]\n";
 
 void say(const QString& text) {
   std::printf("%s\n", text.toLocal8Bit().constData());
@@ -61,12 +64,13 @@ bool readPassword(const QString& path, QString* password, QString* error) {
 
 // The command line into the server's settings and the link; false with `error` set.
 bool parse(QCommandLineParser& parser, const QStringList& args, StreamServerSettings* settings, LinkAddress* link,
-           QString* error, bool* answered) {
+           bool* reconnect, QString* error, bool* answered) {
   parser.setApplicationDescription(QStringLiteral(
       "Serves a receiver's byte stream, as received, on a raw TCP port and/or as an NTRIP caster (versions 1\n"
       "and 2, one mount point, user and password always required). Prints each client that comes and goes.\n"
-      "Exit status: 0 the link closed in order or the tool was stopped, 1 a command line it does not\n"
-      "understand, 2 the link or a port cannot be opened, or the link failed."));
+      "A link that drops is opened again after 1, 2, 4 ... 64 s; the ports and the clients stay meanwhile.\n"
+      "Exit status: 0 the tool was stopped (or, with --no-reconnect, the link closed in order), 1 a command\n"
+      "line it does not understand, 2 the link or a port cannot be opened, or (--no-reconnect) the link failed."));
   const QCommandLineOption linkOption(QStringLiteral("link"), QStringLiteral("the receiver: tcp:HOST:PORT or DEVICE[@RATE]"),
                                       QStringLiteral("ADDRESS"));
   const QCommandLineOption tcp(QStringLiteral("tcp"), QStringLiteral("serve the raw stream on this TCP port"), QStringLiteral("PORT"));
@@ -83,7 +87,9 @@ bool parse(QCommandLineParser& parser, const QStringList& args, StreamServerSett
                                   QStringLiteral("drop a client that falls more than KIB kibibytes behind (default 2048)"),
                                   QStringLiteral("KIB"));
   const QCommandLineOption local(QStringLiteral("local"), QStringLiteral("listen on the loopback address only"));
-  parser.addOptions({linkOption, tcp, caster, mount, user, passwordFile, allow, buffer, local});
+  const QCommandLineOption noReconnect(QStringLiteral("no-reconnect"),
+                                       QStringLiteral("end when the link closes instead of opening it again"));
+  parser.addOptions({linkOption, tcp, caster, mount, user, passwordFile, allow, buffer, local, noReconnect});
   const ToolCommandLine parsed = parseToolCommandLine(parser, args, "melvane-serve", *error);
   *answered = parsed == ToolCommandLine::Answered;
   if (parsed != ToolCommandLine::Run) return parsed == ToolCommandLine::Answered;
@@ -134,6 +140,7 @@ bool parse(QCommandLineParser& parser, const QStringList& args, StreamServerSett
     settings->clientBuffer = kib * 1024;
   }
   settings->listenOnAllInterfaces = !parser.isSet(local);
+  *reconnect = !parser.isSet(noReconnect);
   return true;
 }
 
@@ -148,7 +155,8 @@ int main(int argc, char** argv) {
   LinkAddress address;
   QString error;
   bool answered = false;
-  if (!parse(parser, QCoreApplication::arguments(), &settings, &address, &error, &answered)) {
+  bool reconnect = true;
+  if (!parse(parser, QCoreApplication::arguments(), &settings, &address, &reconnect, &error, &answered)) {
     std::fprintf(stderr, "melvane-serve: %s\n%s", error.toLocal8Bit().constData(), kUsage);
     return 1;
   }
@@ -167,10 +175,20 @@ int main(int argc, char** argv) {
 
   ToolLink link([&frame](const std::uint8_t* data, std::size_t length) { frame.routeReceivedBytes(data, length); });
   bool closed = false;
-  link.setClosedHandler([&closed] {
-    closed = true;
-    QCoreApplication::quit();
-  });
+  if (reconnect) {
+    // The server and its clients stay while the link is away; they get the stream again once it is back.
+    link.setReconnect(true);
+    link.setClosedHandler([&link, &address] {
+      const QString why = link.lostReason();
+      say(QStringLiteral("the link to %1 dropped%2").arg(address.where(), why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    });
+    link.setRestoredHandler([&address] { say(QStringLiteral("the link to %1 is back").arg(address.where())); });
+  } else {
+    link.setClosedHandler([&closed] {
+      closed = true;
+      QCoreApplication::quit();
+    });
+  }
   if (!link.open(address, kConnectTimeoutMs, &error)) return fail(error, 2);
   if (!server.start(settings, &error)) return fail(error, 2);
   if (settings.tcpEnabled) say(QStringLiteral("listening tcp %1").arg(server.tcpPort()));
