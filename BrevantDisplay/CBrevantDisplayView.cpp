@@ -11,10 +11,10 @@ CBrevantDisplayView::CBrevantDisplayView(CBrevantDisplayDoc* document, QWidget* 
     : QTableView(parent), m_document(document), m_model(new MessageStatisticsModel(this)) {
   setObjectName(QStringLiteral("CBrevantDisplayView"));
   setModel(m_model);
-  // Bold "宋体" of height 16; other systems fall back to a CJK-capable sans serif.
+  // Bold SimSun of height 16 (the family's English name, which font lookup takes on every system);
+  // others fall back to a CJK-capable sans serif.
   QFont font;
-  font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("Noto Sans")});
+  font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans")});
   font.setPixelSize(16);
   font.setBold(true);
   setFont(font);

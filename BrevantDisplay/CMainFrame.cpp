@@ -824,14 +824,14 @@ void CMainFrame::setCurveSettingsDialog(QDialog* dialog) {
 // --- Language and styles ------------------------------------------------------------------------
 
 void CMainFrame::switchLanguage() {
-  // The setting is written first; the texts are each in the language being switched to.
+  // The setting is written first; the prompt is in the run's language, as every other text.
   QString text;
   if (m_language == 1) {
     m_settings.setLanguage(0);
-    text = QStringLiteral("Restart the app to switch to English");
+    text = tr("Restart the app to switch to English");
   } else {
     m_settings.setLanguage(1);
-    text = QString::fromUtf8("重启应用切换到中文");
+    text = tr("Restart the app to switch to Chinese");
   }
   if (!prompt() || prompt()->ask(text, IPrompt::OkCancel) != IPrompt::AnswerOk) return;
   if (m_document) m_document->setModified(false);

@@ -865,6 +865,14 @@ Utility for surveying-grade GNSS receivers.</source>
         <source>Reconnect When the Link Drops</source>
         <translation>连接断开时自动重连</translation>
     </message>
+    <message>
+        <source>Restart the app to switch to English</source>
+        <translation>重启应用切换到英文</translation>
+    </message>
+    <message>
+        <source>Restart the app to switch to Chinese</source>
+        <translation>重启应用切换到中文</translation>
+    </message>
 </context>
 <context>
     <name>CMapView</name>

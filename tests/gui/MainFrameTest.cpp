@@ -249,8 +249,8 @@ TEST_F(MainFrameTest, LanguageSwitchWritesTheOtherLanguageAndAsksToRestart) {
     int stored;
     int quits;
   } cases[] = {
-      {0, IPrompt::AnswerCancel, "重启应用切换到中文", 1, 0},
-      {0, IPrompt::AnswerOk, "重启应用切换到中文", 1, 1},
+      {0, IPrompt::AnswerCancel, "Restart the app to switch to Chinese", 1, 0},
+      {0, IPrompt::AnswerOk, "Restart the app to switch to Chinese", 1, 1},
       {1, IPrompt::AnswerCancel, "Restart the app to switch to English", 0, 0},
       {1, IPrompt::AnswerOk, "Restart the app to switch to English", 0, 1},
   };
